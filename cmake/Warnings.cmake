@@ -1,0 +1,18 @@
+# Warnings for every target of ours, errors in CI (VELNOR_WERROR).
+add_library(velnor_warnings INTERFACE)
+target_compile_options(velnor_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+if(VELNOR_WERROR)
+  target_compile_options(velnor_warnings INTERFACE -Werror)
+endif()
+if(VELNOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Our targets link this to get the warnings; third-party code never sees them.
+function(velnor_target name)
+  target_link_libraries(${name} PRIVATE velnor_warnings)
+endfunction()

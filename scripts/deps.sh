@@ -1,0 +1,32 @@
+# Debian packages the project needs, and a function that makes sure they are
+# there. Sourced by ./run.sh and ./test.sh.
+
+VELNOR_BUILD_PACKAGES="g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev
+  qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
+  libxcb-keysyms1-dev"
+VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk"
+VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil pngcheck
+  libjpeg-turbo-progs x11-apps imagemagick desktop-file-utils dpkg-dev file"
+
+# velnor_ensure_packages PACKAGE...: installs what is missing with apt-get
+# when run as root; otherwise prints the exact command and fails.
+velnor_ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing missing Debian packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || return 1
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  else
+    echo "These Debian packages are missing. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
