@@ -63,7 +63,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
 std::optional<DecodedImage> DecodeWithPillow(const std::string& path) {
   TempDir dir;
   std::string raw = dir.File("decoded.raw");
-  std::string command = std::string("python3 ") + VELNOR_TEST_TOOLS_DIR "/decode_image.py " +
+  std::string command = std::string("/usr/bin/python3 ") + VELNOR_TEST_TOOLS_DIR "/decode_image.py " +
                         ShellQuote(path) + " " + ShellQuote(raw);
   if (RunCommand(command) != 0) return std::nullopt;
   std::vector<std::uint8_t> bytes = ReadFileBytes(raw);

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Decode an image with Pillow (an oracle that did not write it).
 
 Usage: decode_image.py IMAGE OUT
