@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""Whole-process comparison of velnortool-shot with other screenshot tools.
+
+Run through bench/compare.sh, which starts the X server. For each format the
+commands run alternately (ours, then each other tool, then ours again ...) so
+that a slow moment of the machine hits all of them alike. Prints the median
+wall time, its spread (min to max), the ratio ours / theirs and the peak
+resident memory of each command.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run_once(argv, env):
+    # /usr/bin/time reports the command's own peak resident memory; measuring
+    # a child of Python directly would count Python's pages before the exec.
+    start = time.perf_counter()
+    result = subprocess.run(["/usr/bin/time", "-f", "VELNOR_PEAK_KIB %M"] + argv, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    err = result.stderr.decode(errors="replace")
+    if result.returncode != 0:
+        raise SystemExit(f"command failed ({result.returncode}): {' '.join(argv)}\n{err}")
+    peak = int(err.rsplit("VELNOR_PEAK_KIB", 1)[1].split()[0])
+    return elapsed, peak  # seconds, KiB
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True, help="path of velnortool-shot")
+    parser.add_argument("--pairs", type=int, default=9)
+    parser.add_argument("--formats", default="png,jpeg,bmp")
+    parser.add_argument("--others", default="scrot,maim,import")
+    args = parser.parse_args()
+
+    env = dict(os.environ)
+    out = tempfile.mkdtemp(prefix="velnor-compare-")
+    ext = {"png": "png", "jpeg": "jpg", "bmp": "bmp"}
+
+    def commands(fmt):
+        f = os.path.join(out, "shot")
+        cmds = {"velnortool-shot": [args.tool, "--format", fmt] +
+                (["--quality", "90"] if fmt == "jpeg" else []) + ["--output", f + "." + ext[fmt]]}
+        others = args.others.split(",")
+        if "scrot" in others:
+            cmds["scrot"] = ["scrot", "-o"] + (["-q", "90"] if fmt == "jpeg" else []) + [f + "-scrot." + ext[fmt]]
+        if "maim" in others and fmt != "bmp":  # maim writes PNG and JPEG only
+            cmds["maim"] = ["maim", "-u", "-f", "jpg" if fmt == "jpeg" else "png"] + \
+                (["-m", "9"] if fmt == "jpeg" else []) + [f + "-maim." + ext[fmt]]
+        if "import" in others:
+            cmds["import"] = ["import", "-silent", "-window", "root"] + \
+                (["-quality", "90"] if fmt == "jpeg" else []) + [f + "-import." + ext[fmt]]
+        return cmds
+
+    print(f"{'format':6} {'command':16} {'median ms':>10} {'min-max ms':>16} {'ratio ours/it':>14} {'peak MiB':>9}")
+    for fmt in args.formats.split(","):
+        cmds = commands(fmt)
+        times = {name: [] for name in cmds}
+        peaks = {name: 0 for name in cmds}
+        for name, argv in cmds.items():  # one warm-up run each (page cache, fonts)
+            run_once(argv, env)
+        for _ in range(args.pairs):
+            for name, argv in cmds.items():
+                seconds, peak = run_once(argv, env)
+                times[name].append(seconds * 1000)
+                peaks[name] = max(peaks[name], peak)
+        ours = statistics.median(times["velnortool-shot"])
+        for name in cmds:
+            med = statistics.median(times[name])
+            ratio = "" if name == "velnortool-shot" else f"{ours / med:.2f}"
+            spread = f"{min(times[name]):.1f}-{max(times[name]):.1f}"
+            print(f"{fmt:6} {name:16} {med:10.1f} {spread:>16} {ratio:>14} {peaks[name] / 1024:9.1f}")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
