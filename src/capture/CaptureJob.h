@@ -4,20 +4,15 @@
 // menu; the one-shot tool runs it without a window.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "capture/CaptureSnapshot.h"
+#include "capture/LocalClock.h"
 #include "capture/ScreenSource.h"
+#include "capture/ShotPath.h"
 
 namespace velnor {
-
-// What the start button fixes from the settings window and every capture reads.
-struct CaptureSnapshot {
-  std::int32_t SaveFormat = 0;     // 0 BMP, 1 JPEG, 2 PNG, -1 none selected
-  std::int32_t JpegQuality = 100;  // only the low 8 bits reach the JPEG writer
-  std::int32_t NameMode = 1;       // 0, 1, 2, or -1
-  std::string SavePath;            // the output folder, always ending in "/"
-  std::string NameText = "ScreenShot";
-};
 
 enum class TrayIconKind { Program, Capture };
 
@@ -39,11 +34,28 @@ class CaptureJob {
   std::int32_t ShotCount = 1;
   bool Capturing = false;
 
+  // The clock that date-time names read; tests fix it.
+  LocalClock Clock = ReadLocalTime;
+  // When set, the shot goes to exactly this file instead of a generated name.
+  std::optional<std::string> FixedOutputPath;
+
+  // What the last capture did, for callers that report it (the one-shot
+  // tool); the resident program shows nothing. LastPath: the file written or
+  // attempted (empty when none was); LastError: the failure's message (empty
+  // after a capture that completed).
+  std::string LastPath;
+  std::string LastError;
+
   // Both swallow every failure; see CaptureJob.cpp.
   void CaptureFullScreen();
   void CaptureActiveWindow();
 
  private:
+  void Capture(bool activeWindow);
+  void PaintCursor(Bitmap& image, const Rect& monitor);
+  Rect WindowArea(WindowId window, const Rect& monitor);
+  void Save(const Bitmap& image, ShotPath& path);
+
   ScreenSource& screen_;
   CaptureHost& host_;
 };

@@ -1,0 +1,107 @@
+#include "capture/CaptureJob.h"
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+
+#include "writers/bmp/WriteBmpFile.h"
+#include "capture/SaveAsJpeg.h"
+#include "capture/SaveAsPng.h"
+
+namespace velnor {
+
+// A capture reports nothing to the user: whatever fails inside is dropped,
+// and the rest of the shot is skipped. The counter moves only when the shot
+// completed, but the icon always goes back and the busy flag is always
+// cleared, so the next Print Screen works as soon as the cause is gone (a
+// folder created again, a disk with room).
+void CaptureJob::CaptureFullScreen() { Capture(false); }
+
+void CaptureJob::CaptureActiveWindow() { Capture(true); }
+
+void CaptureJob::Capture(bool activeWindow) {
+  LastPath.clear();
+  LastError.clear();
+  Capturing = true;
+  try {
+    host_.SetTrayIcon(TrayIconKind::Capture);
+    // The foreground window is fixed after the icon swap has let pending
+    // events run, and before the screen is grabbed.
+    WindowId foreground = activeWindow ? screen_.ForegroundWindow() : WindowId{0};
+    Rect monitor = screen_.PrimaryMonitor();
+    Bitmap screenImage = screen_.Grab(monitor);
+    if (host_.CursorOptionOn()) PaintCursor(screenImage, monitor);
+
+    ShotPath path(Snapshot, ShotCount, Clock, FixedOutputPath);
+    try {
+      if (activeWindow) {
+        // The rectangle is read after the grab: the cut-out shows the window
+        // where it is now. Parts outside the screen stay white.
+        Rect area = WindowArea(foreground, monitor);
+        Bitmap windowImage(area.Width(), area.Height(), screenImage.Format(),
+                           screenImage.ColourTable());
+        windowImage.CopyFrom(screenImage, area.left - monitor.left, area.top - monitor.top);
+        Save(windowImage, path);
+      } else {
+        Save(screenImage, path);
+      }
+    } catch (...) {
+      LastPath = path.Last();
+      throw;
+    }
+    LastPath = path.Last();
+    // Wraps from 2147483647 to -2147483648 like the 32-bit counter it is.
+    ShotCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ShotCount) + 1u);
+  } catch (const std::exception& error) {
+    LastError = error.what();
+  } catch (...) {
+    LastError = "unknown error";
+  }
+  try {
+    host_.SetTrayIcon(TrayIconKind::Program);
+  } catch (...) {
+    // The icon could not be put back; the shot itself is done or already failed.
+  }
+  Capturing = false;
+}
+
+// The cursor image as the display shows it, with its hotspot on the mouse
+// position, relative to the primary monitor and clipped to the image.
+void CaptureJob::PaintCursor(Bitmap& image, const Rect& monitor) {
+  std::optional<CursorImage> cursor = screen_.QueryCursor();
+  if (!cursor || cursor->width <= 0 || cursor->height <= 0) return;
+  // A cursor record whose pixels do not cover its size is not drawn rather
+  // than read past its end.
+  std::size_t needed = static_cast<std::size_t>(cursor->width) * static_cast<std::size_t>(cursor->height);
+  if (cursor->argb.size() < needed) return;
+  image.DrawPremultipliedArgb(cursor->argb.data(), cursor->width, cursor->height,
+                              cursor->x - cursor->xHotspot - monitor.left,
+                              cursor->y - cursor->yHotspot - monitor.top);
+}
+
+// The foreground window's outer rectangle; the whole primary monitor when
+// there is no such window or its rectangle cannot be read (or is empty).
+Rect CaptureJob::WindowArea(WindowId window, const Rect& monitor) {
+  if (window == 0) return monitor;
+  std::optional<Rect> area = screen_.WindowRect(window);
+  if (!area || area->Width() <= 0 || area->Height() <= 0) return monitor;
+  return *area;
+}
+
+void CaptureJob::Save(const Bitmap& image, ShotPath& path) {
+  switch (Snapshot.SaveFormat) {
+    case 0:
+      WriteBmpFile(image, path.Make(".bmp"));
+      break;
+    case 1:
+      SaveAsJpeg(image, Snapshot.JpegQuality, path);
+      break;
+    case 2:
+      SaveAsPng(image, path);
+      break;
+    default:
+      break;  // no format chosen: nothing is written, the shot still counts
+  }
+}
+
+}  // namespace velnor

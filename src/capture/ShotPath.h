@@ -1,0 +1,37 @@
+#pragma once
+// The full path of one shot's file, made when a writer asks for it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "capture/CaptureSnapshot.h"
+#include "capture/LocalClock.h"
+
+namespace velnor {
+
+// SavePath + MakeFileName() + extension, or a fixed path chosen by the caller
+// (the one-shot tool's --output). The writers ask for it only after they have
+// taken the bitmap, so a date-time name carries the moment of saving.
+class ShotPath {
+ public:
+  ShotPath(const CaptureSnapshot& snapshot, std::int32_t shotCount, const LocalClock& clock,
+           std::optional<std::string> fixedPath = std::nullopt);
+
+  // `extension` includes its dot (".png"). Throws EFCreateError naming the
+  // full path when the stem holds "/" or a NUL byte: the name text would
+  // otherwise send the file into another folder or cut its name short.
+  std::string Make(const std::string& extension);
+
+  // The last path Make returned or refused; empty before the first call.
+  const std::string& Last() const { return last_; }
+
+ private:
+  const CaptureSnapshot& snapshot_;
+  std::int32_t shotCount_;
+  const LocalClock& clock_;
+  std::optional<std::string> fixedPath_;
+  std::string last_;
+};
+
+}  // namespace velnor
