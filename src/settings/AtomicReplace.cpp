@@ -1,0 +1,112 @@
+#include "settings/AtomicReplace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+
+namespace velnor {
+namespace {
+
+// Closes a descriptor on every way out; Close() reports the close's result.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t done = ::write(fd, data, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (done == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += done;
+    left -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A temporary name in the same folder, so that rename() stays on one file
+// system and is atomic.
+std::string TemporaryName(const std::string& path, unsigned attempt) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto ticks = static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  return folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string((ticks ^ (ticks >> 20)) & 0xFFFFFF) + "-" + std::to_string(attempt);
+}
+
+}  // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+  std::string temporary;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = TemporaryName(path, attempt);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  Descriptor file(fd);
+
+  auto fail = [&temporary]() {
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    return false;
+  };
+
+  // The settings may have been made private on purpose: keep the old mode.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchmod(file.Get(), old.st_mode & 07777) != 0) return fail();
+  }
+  if (!WriteAll(file.Get(), content)) return fail();
+  if (::fsync(file.Get()) != 0) return fail();
+  if (!file.Close()) return fail();
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
+
+  // Make the rename itself durable; a folder that cannot be synced changes
+  // nothing about the file being complete.
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+}  // namespace velnor

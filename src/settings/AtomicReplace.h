@@ -1,0 +1,16 @@
+#pragma once
+// Replacing a small file in one step, so that a crash, a full disk or a
+// read-only folder never leaves a half-written settings file behind.
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// Writes `content` to a new file beside `path`, flushes it to disk and
+// renames it over `path`. An existing file keeps its permission bits; a new
+// one gets 0666 under the umask. Returns false (errno set, nothing at `path`
+// changed, no temporary file left) when any step fails.
+bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+}  // namespace velnor

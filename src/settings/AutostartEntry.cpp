@@ -1,0 +1,66 @@
+#include "settings/AutostartEntry.h"
+
+#include <unistd.h>
+
+#include "settings/AtomicReplace.h"
+#include "settings/FolderTest.h"
+#include "settings/SettingsErrors.h"
+#include "settings/SettingsLocation.h"
+
+namespace velnor {
+
+std::string AutostartEntryPath() {
+  const std::string config = UserConfigHome();
+  if (config.empty()) return {};
+  return config + "/autostart/VelnorTool.desktop";
+}
+
+std::string QuoteDesktopExec(std::string_view path) {
+  // First the argument: inside double quotes, ", `, $ and \ take a
+  // backslash, and a literal % is doubled so it is no field code.
+  std::string argument = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+    if (c == '%') argument += '%';
+    argument += c;
+  }
+  argument += '"';
+  // Then the string value: every backslash is escaped once more, and the
+  // control characters a line cannot hold get their escapes.
+  std::string value;
+  for (char c : argument) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\t': value += "\\t"; break;
+      case '\r': value += "\\r"; break;
+      default: value += c; break;
+    }
+  }
+  return value;
+}
+
+std::string AutostartEntryText(std::string_view exeName) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=VelnorTOOL\n"
+         "Exec=" + QuoteDesktopExec(exeName) + "\n";
+}
+
+void WriteAutostartEntry(std::string_view exeName) {
+  const std::string path = AutostartEntryPath();
+  if (path.empty()) return;
+  CreateFoldersFor(path);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (!IsExistingFolder(folder) || ::access(folder.c_str(), W_OK | X_OK) != 0) return;
+  if (!ReplaceFileAtomically(path, AutostartEntryText(exeName))) {
+    throw EAutostartWriteError(path);
+  }
+}
+
+void RemoveAutostartEntry() {
+  const std::string path = AutostartEntryPath();
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+}  // namespace velnor

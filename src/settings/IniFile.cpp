@@ -1,0 +1,220 @@
+#include "settings/IniFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/IntegerText.h"
+#include "settings/AtomicReplace.h"
+#include "settings/SettingsErrors.h"
+#include "settings/TextEncoding.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+struct ParsedLine {
+  enum class Kind { Other, Section, Key } kind = Kind::Other;
+  std::string_view name;
+  std::string_view value;  // trimmed, quotes still on
+};
+
+ParsedLine ParseLine(std::string_view text) {
+  ParsedLine parsed;
+  const std::string_view line = Trim(text);
+  if (line.empty() || line.front() == ';') return parsed;
+  if (line.front() == '[') {
+    std::string_view name = line.substr(1);
+    const auto close = name.find(']');
+    if (close != std::string_view::npos) name = name.substr(0, close);
+    parsed.kind = ParsedLine::Kind::Section;
+    parsed.name = Trim(name);
+    return parsed;
+  }
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return parsed;
+  parsed.name = Trim(line.substr(0, equals));
+  if (parsed.name.empty()) return parsed;
+  parsed.kind = ParsedLine::Kind::Key;
+  parsed.value = Trim(line.substr(equals + 1));
+  return parsed;
+}
+
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == '"' || value.front() == '\'')) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// The text to put after "=" so that reading gives `value` back.
+std::string EncodeValue(std::string_view value) {
+  std::string clean(value);
+  for (char& c : clean) {
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  }
+  if (Unquote(Trim(clean)) == clean) return clean;
+  return "\"" + clean + "\"";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string content;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return content;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) { Parse(ReadWholeFile(path_)); }
+
+void IniFile::Parse(std::string_view content) {
+  if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    bom_ = std::string(kUtf8Bom);
+    content.remove_prefix(kUtf8Bom.size());
+  }
+  std::string converted;
+  if (!IsValidUtf8(content)) {
+    converted = Cp932ToUtf8(content);
+    content = converted;
+  }
+  bool newlineKnown = false;
+  while (!content.empty()) {
+    Line line;
+    const auto feed = content.find('\n');
+    if (feed == std::string_view::npos) {
+      line.text = std::string(content);
+      content = {};
+    } else {
+      std::string_view text = content.substr(0, feed);
+      line.end = "\n";
+      if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+        line.end = "\r\n";
+      }
+      line.text = std::string(text);
+      content.remove_prefix(feed + 1);
+      if (!newlineKnown) {
+        newline_ = line.end;
+        newlineKnown = true;
+      }
+    }
+    lines_.push_back(std::move(line));
+  }
+}
+
+IniFile::KeyPosition IniFile::Find(std::string_view section, std::string_view key) const {
+  KeyPosition position{npos, npos, npos};
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const ParsedLine parsed = ParseLine(lines_[i].text);
+    if (parsed.kind == ParsedLine::Kind::Section) {
+      // Only the first section of a name counts, for reading and writing.
+      if (position.sectionLine != npos) break;
+      if (SameName(parsed.name, section)) {
+        position.sectionLine = i;
+        position.insertAt = i + 1;
+      }
+    } else if (parsed.kind == ParsedLine::Kind::Key && position.sectionLine != npos) {
+      if (SameName(parsed.name, key)) {
+        position.keyLine = i;
+        return position;
+      }
+      position.insertAt = i + 1;
+    }
+  }
+  return position;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+  const KeyPosition position = Find(section, key);
+  if (position.keyLine == npos) return std::string(fallback);
+  const std::string_view value = Unquote(ParseLine(lines_[position.keyLine].text).value);
+  return std::string(value.substr(0, Utf8PrefixLength(value, kMaxValueBytes)));
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                                  std::int32_t fallback) const {
+  return StrToIntDef(ReadString(section, key, ""), fallback);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
+  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void IniFile::InsertLine(std::size_t at, std::string text) {
+  // A last line without a line end needs one before anything follows it.
+  if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty()) {
+    lines_.back().end = newline_;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), newline_});
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const KeyPosition position = Find(section, key);
+  if (position.keyLine != npos) {
+    // Keep the spelling the file already uses for the key.
+    const std::string name(ParseLine(lines_[position.keyLine].text).name);
+    lines_[position.keyLine].text = name + "=" + EncodeValue(value);
+    return;
+  }
+  std::string line = std::string(key) + "=" + EncodeValue(value);
+  if (position.sectionLine != npos) {
+    InsertLine(position.insertAt, std::move(line));
+    return;
+  }
+  InsertLine(lines_.size(), "[" + std::string(section) + "]");
+  InsertLine(lines_.size(), std::move(line));
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+std::string IniFile::Text() const {
+  std::string text = bom_;
+  for (const Line& line : lines_) {
+    text += line.text;
+    text += line.end;
+  }
+  return text;
+}
+
+void IniFile::Flush() const {
+  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_);
+}
+
+}  // namespace velnor

@@ -1,0 +1,80 @@
+#pragma once
+// The settings file: sections of "key=value" lines.
+//
+// Reading follows the classic profile-string rules: section and key names
+// match without regard to ASCII case, spaces and tabs around keys and values
+// are ignored, one pair of matching quotes (" or ') around a value is
+// removed, lines whose first non-blank character is ";" are comments, and a
+// value is cut at 2,047 bytes without splitting a character.
+//
+// Writes are collected in memory and reach the disk in one atomic replace
+// at Flush(), so a save either lands whole or leaves the old file as it was.
+// Every line the program does not write keeps its bytes and its line end.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnor {
+
+class IniFile {
+ public:
+  static constexpr std::size_t kMaxValueBytes = 2047;
+
+  // Loads `path`. A missing or unreadable file is an empty one. A file that
+  // is not UTF-8 is taken as Shift-JIS and converted.
+  explicit IniFile(std::string path);
+
+  const std::string& Path() const { return path_; }
+
+  // The stored value, or `fallback` when the section or key is missing.
+  // A key present with an empty value gives the empty text.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view fallback) const;
+  // The value by the integer text rule; `fallback` when it is missing or
+  // not an integer.
+  std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                           std::int32_t fallback) const;
+  // Any non-zero integer is true; `fallback` as for ReadInteger.
+  bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+
+  // Replaces the key's line, or adds the key at the end of its section, or
+  // adds the section at the end of the file. A value that would not read
+  // back the same is written quoted; line breaks and NUL bytes, which a
+  // one-line value cannot hold, become spaces.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  // The whole file as Flush() would write it (UTF-8).
+  std::string Text() const;
+
+  // Replaces the file on disk with Text() atomically. Throws
+  // ESettingsWriteError, leaving the old file untouched, when that fails.
+  void Flush() const;
+
+ private:
+  struct Line {
+    std::string text;  // without its line end
+    std::string end;   // "\n", "\r\n" or "" for a last line without one
+  };
+  struct KeyPosition {
+    std::size_t sectionLine = 0;  // index of the section header, or npos
+    std::size_t keyLine = 0;      // index of the key's line, or npos
+    std::size_t insertAt = 0;     // where a missing key of the section goes
+  };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  void Parse(std::string_view content);
+  KeyPosition Find(std::string_view section, std::string_view key) const;
+  void InsertLine(std::size_t at, std::string text);
+
+  std::string path_;
+  std::string bom_;
+  std::string newline_ = "\n";
+  std::vector<Line> lines_;
+};
+
+}  // namespace velnor

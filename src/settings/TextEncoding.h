@@ -1,0 +1,23 @@
+#pragma once
+// The settings file is UTF-8; one written by the Windows program is
+// Shift-JIS (code page 932). These helpers tell them apart and convert.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// Converts code page 932 bytes to UTF-8. A byte sequence that is not valid
+// there becomes U+FFFD, so any input gives well-formed UTF-8.
+std::string Cp932ToUtf8(std::string_view text);
+
+// The longest prefix length of `text` that is at most `limit` bytes and does
+// not split a UTF-8 character.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t limit);
+
+}  // namespace velnor
