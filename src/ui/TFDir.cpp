@@ -1,0 +1,114 @@
+#include "ui/TFDir.h"
+
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+#include "ui/FolderTest.h"
+#include "ui/TFMain.h"
+
+namespace velnor {
+
+TFDir* FDir = nullptr;
+
+TFDir::TFDir(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("フォルダの参照"));
+  setFixedSize(368, 279);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+
+  Label1 = new QLabel(QStringLiteral("保存先のフォルダを指定して下さい。"), this);
+  Label1->move(12, 12);
+  Label1->adjustSize();
+
+  ShellModel = new QFileSystemModel(this);
+  // The tree is a snapshot: it does not follow later changes on disk.
+  ShellModel->setOption(QFileSystemModel::DontWatchForChanges);
+  ShellModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  ShellModel->setRootPath(QStringLiteral("/"));
+
+  ShellTreeView = new QTreeView(this);
+  ShellTreeView->setGeometry(12, 40, 341, 190);
+  ShellTreeView->setModel(ShellModel);
+  ShellTreeView->setHeaderHidden(true);
+  for (int column = 1; column < ShellModel->columnCount(); ++column) {
+    ShellTreeView->hideColumn(column);
+  }
+  ShellTreeView->setRootIsDecorated(false);
+  ShellTreeView->setIndentation(19);
+  ShellTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+  ShellTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(ShellTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { ShellTreeViewChange(); });
+
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1->setGeometry(168, 248, 89, 20);
+  Button1->setEnabled(false);
+  Button2 = new QPushButton(QStringLiteral("キャンセル"), this);
+  Button2->setGeometry(264, 248, 89, 20);
+  Button2->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+  setTabOrder(ShellTreeView, Button1);
+  setTabOrder(Button1, Button2);
+
+  // The root folder is the single top node: open one level and select it,
+  // which enables OK before the dialog is ever shown.
+  const QModelIndex root = ShellModel->index(QStringLiteral("/"));
+  ShellTreeView->expand(root);
+  ShellTreeView->setCurrentIndex(root);
+  ShellTreeView->setFocus();
+}
+
+std::string TFDir::SelectedPath() const {
+  const QModelIndexList selected = ShellTreeView->selectionModel()->selectedRows();
+  if (selected.isEmpty()) {
+    return {};
+  }
+  return ShellModel->filePath(selected.first()).toStdString();
+}
+
+void TFDir::FormShow() { ShellTreeView->viewport()->update(); }
+
+void TFDir::ShellTreeViewChange() { Button1->setEnabled(NamesFolder(SelectedPath())); }
+
+void TFDir::Button1Click() {
+  // Not tested again here: a folder removed since its selection is caught by
+  // the start button's folder test.
+  if (FMain != nullptr) {
+    FMain->Edit2->setText(QString::fromStdString(SelectedPath()));
+  }
+  Button2Click();
+}
+
+void TFDir::Button2Click() { done(QDialog::Rejected); }
+
+void TFDir::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+  FormShow();
+}
+
+void TFDir::keyPressEvent(QKeyEvent* event) {
+  // No button answers Escape: only OK, キャンセル and the close box end the dialog.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace velnor

@@ -1,0 +1,344 @@
+// Building the settings window: its four tabs, every control at its place,
+// the start button, and the components behind the window (timer, tray menu,
+// capture job).
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "ui/TFMain.h"
+#include "ui/UpDown.h"
+
+namespace velnor {
+
+TFMain* FMain = nullptr;
+
+namespace {
+
+const QString kUiFamily = QStringLiteral("MS UI Gothic");
+const QColor kBlue(0, 0, 255);
+const QColor kBlack(0, 0, 0);
+
+QFont PixelFont(const QString& family, int pixels, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setUnderline(false);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::Text, colour);
+  palette.setColor(QPalette::ButtonText, colour);
+  widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, int left, int top, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(PixelFont(kUiFamily, 12, false));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QRect& place, const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setFont(PixelFont(kUiFamily, 12, false));
+  edit->setGeometry(place);
+  edit->setTextMargins(0, 0, 0, 0);
+  SetTextColour(edit, kBlack);
+  return edit;
+}
+
+QComboBox* MakeList(QWidget* parent, const QRect& place, const QStringList& entries, int selected) {
+  auto* list = new QComboBox(parent);
+  list->setFont(PixelFont(kUiFamily, 12, false));
+  list->setEditable(false);
+  list->addItems(entries);
+  list->setCurrentIndex(selected);
+  list->setGeometry(place);
+  SetTextColour(list, kBlack);
+  return list;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QRect& place, const QString& text, const QString& hint,
+                        bool bold, bool checked) {
+  auto* box = new QCheckBox(text, parent);
+  box->setFont(PixelFont(kUiFamily, 12, bold));
+  box->setGeometry(place);
+  box->setToolTip(hint);
+  box->setCursor(Qt::PointingHandCursor);
+  box->setChecked(checked);
+  return box;
+}
+
+QFrame* MakeBevel(QWidget* parent, const QRect& place) {
+  auto* bevel = new QFrame(parent);
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  bevel->setGeometry(place);
+  return bevel;
+}
+
+UpDown* MakeUpDown(QWidget* parent, const QRect& place, QLineEdit* edit, std::int32_t min,
+                   std::int32_t max, std::int32_t position) {
+  auto* arrows = new UpDown(parent);
+  arrows->setGeometry(place);
+  arrows->SetRange(min, max);
+  arrows->SetIncrement(10);
+  arrows->SetPosition(position);
+  arrows->SetAssociate(edit);
+  arrows->setCursor(Qt::PointingHandCursor);
+  return arrows;
+}
+
+// A tab sheet holding its group box, whose bold caption repeats the tab's.
+QGroupBox* AddSheet(QTabWidget* page, QWidget*& sheet, const QString& caption) {
+  sheet = new QWidget();
+  page->addTab(sheet, caption);
+  auto* box = new QGroupBox(caption, sheet);
+  box->setFont(PixelFont(kUiFamily, 12, true));
+  box->setGeometry(8, 8, 313, 161);
+  return box;
+}
+
+}  // namespace
+
+TFMain::TFMain(ScreenSource& screen, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  setFixedSize(355, 269);
+  setFont(PixelFont(kUiFamily, 12, true));
+  SetTextColour(this, kBlue);
+  setAutoFillBackground(true);
+
+  Page = new QTabWidget(this);
+  Page->setGeometry(8, 16, 339, 209);
+  Page->tabBar()->setCursor(Qt::PointingHandCursor);
+  Page->tabBar()->setFont(PixelFont(kUiFamily, 12, false));
+  SetTextColour(Page->tabBar(), kBlack);
+
+  BuildImageTab();
+  BuildSaveTab();
+  BuildOtherTab();
+  BuildVersionTab();
+
+  StartButton = new QPushButton(QStringLiteral("自動キャプチャーを開始する"), this);
+  StartButton->setGeometry(8, 232, 339, 25);
+  StartButton->setFont(PixelFont(kUiFamily, 12, true));
+  StartButton->setCursor(Qt::PointingHandCursor);
+  StartButton->setToolTip(QStringLiteral("全ての設定に基づき、実行を開始します"));
+  SetTextColour(StartButton, kBlack);
+
+  SubIcon = new QLabel(this);
+  SubIcon->setGeometry(8, 224, 32, 32);
+  SubIcon->setPixmap(QPixmap(QStringLiteral(":/icons/capture-32.png")));
+  SubIcon->hide();
+
+  // The keyboard walks each tab's fields in the order they are laid out,
+  // and from the tabs to the start button.
+  QWidget* const order[] = {Page,      ComboBox1, Edit1,     CheckBox1, Edit2,
+                            Button1,   ComboBox2, Edit3,     CheckBox2, CheckBox3,
+                            Edit4,     CheckBox4, CheckBox5, CheckBox6, StartButton};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
+
+  BuildComponents();
+  Job = std::make_unique<CaptureJob>(screen, *this);
+  ConnectHandlers();
+
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    move(primary->geometry().center() - rect().center());
+  }
+}
+
+TFMain::~TFMain() = default;
+
+void TFMain::BuildImageTab() {
+  GroupBox1 = AddSheet(Page, TabSheet1, QStringLiteral("画像設定"));
+  Label1 = MakeLabel(GroupBox1, 32, 35, QStringLiteral("形式:"));
+  ComboBox1 = MakeList(GroupBox1, QRect(72, 32, 209, 20),
+                       {QStringLiteral("Bitmap Graphics"), QStringLiteral("Joint Photographic Experts Group"),
+                        QStringLiteral("Portable Network Graphics")},
+                       0);
+  Label2 = MakeLabel(GroupBox1, 32, 67, QStringLiteral("画質:"));
+  Edit1 = MakeEdit(GroupBox1, QRect(72, 64, 41, 20), QStringLiteral("100"));
+  Edit1->setMaxLength(3);
+  UpDown1 = MakeUpDown(GroupBox1, QRect(113, 64, 16, 20), Edit1, 0, 100, 100);
+  Label3 = MakeLabel(GroupBox1, 136, 67, QStringLiteral("(0-100)"));
+  for (QWidget* quality : std::initializer_list<QWidget*>{Label2, Edit1, UpDown1, Label3}) {
+    quality->hide();
+  }
+  Bevel1 = MakeBevel(GroupBox1, QRect(16, 96, 281, 2));
+  CheckBox1 = MakeCheckBox(GroupBox1, QRect(150, 112, 148, 17), QStringLiteral("マウスカーソルを挿入する"),
+                           QStringLiteral("スクリーンショットにマウスカーソルを描写します"), true, false);
+}
+
+void TFMain::BuildSaveTab() {
+  GroupBox2 = AddSheet(Page, TabSheet2, QStringLiteral("保存設定"));
+  Label4 = MakeLabel(GroupBox2, 26, 35, QStringLiteral("保存先:"));
+  Edit2 = MakeEdit(GroupBox2, QRect(72, 32, 193, 20), QString());
+  Button1 = new QPushButton(QStringLiteral("..."), GroupBox2);
+  Button1->setGeometry(270, 32, 27, 20);
+  Button1->setFont(PixelFont(kUiFamily, 12, false));
+  Button1->setCursor(Qt::PointingHandCursor);
+  Button1->setToolTip(QStringLiteral("保存先のフォルダを選択するダイアログを表示します"));
+  SetTextColour(Button1, kBlack);
+  Label5 = MakeLabel(GroupBox2, 16, 67, QStringLiteral("ファイル名:"));
+  ComboBox2 = MakeList(GroupBox2, QRect(72, 64, 193, 20),
+                       {QStringLiteral("現在の日付と時間"), QStringLiteral("任意の文字＋カウント"),
+                        QStringLiteral("任意の文字＋現在の日付と時間")},
+                       1);
+  Label6 = MakeLabel(GroupBox2, 104, 91, QStringLiteral("文字例:"));
+  Edit3 = MakeEdit(GroupBox2, QRect(152, 88, 113, 20), QStringLiteral("ScreenShot"));
+  Bevel2 = MakeBevel(GroupBox2, QRect(16, 120, 281, 2));
+  CheckBox2 = MakeCheckBox(GroupBox2, QRect(58, 128, 241, 17),
+                           QStringLiteral("プログラム終了時にカウントを初期化しない"),
+                           QStringLiteral("ファイル名に使用するカウントを終了後も保存し、次回からの起動以降も継続させます"),
+                           true, true);
+}
+
+void TFMain::BuildOtherTab() {
+  GroupBox3 = AddSheet(Page, TabSheet3, QStringLiteral("その他の設定"));
+  CheckBox3 = MakeCheckBox(GroupBox3, QRect(24, 32, 193, 17), QStringLiteral("タイマーによる自動撮影を有効にする"),
+                           QStringLiteral("指定した秒間隔毎に自動でスクリーンショットを撮影します"), false, false);
+  Label7 = MakeLabel(GroupBox3, 25, 59, QStringLiteral("間隔:"));
+  Edit4 = MakeEdit(GroupBox3, QRect(56, 56, 33, 20), QStringLiteral("2"));
+  Edit4->setMaxLength(3);
+  UpDown2 = MakeUpDown(GroupBox3, QRect(89, 56, 16, 20), Edit4, 1, 600, 2);
+  Label8 = MakeLabel(GroupBox3, 112, 59, QStringLiteral("秒 (1-600)"));
+  CheckBox4 = MakeCheckBox(GroupBox3, QRect(176, 57, 121, 17), QStringLiteral("アクティブ画面の撮影"),
+                           QStringLiteral("タイマー自動撮影で、アクティブ画面のみを撮影し続けます"), false, false);
+  for (QWidget* interval : std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
+    interval->hide();
+  }
+  Bevel3 = MakeBevel(GroupBox3, QRect(16, 88, 281, 2));
+  CheckBox5 = MakeCheckBox(GroupBox3, QRect(64, 104, 233, 17),
+                           QStringLiteral("プログラム起動時に自動的に実行を開始する"),
+                           QStringLiteral("次回からの起動時に設定画面を表示せず実行を開始します"), false, false);
+  CheckBox6 = MakeCheckBox(GroupBox3, QRect(64, 128, 225, 17), QStringLiteral("Windows起動時にプログラムを起動する"),
+                           QStringLiteral("Windowsの起動時に本プログラムを自動で起動させます"), true, false);
+}
+
+void TFMain::BuildVersionTab() {
+  GroupBox4 = AddSheet(Page, TabSheet4, QStringLiteral("バージョン情報"));
+  const QFont tahoma = PixelFont(QStringLiteral("Tahoma"), 11, true);
+  const auto info = [&](int left, int top, const QString& text) {
+    QLabel* label = MakeLabel(GroupBox4, left, top, text);
+    label->setFont(tahoma);
+    label->adjustSize();
+    SetTextColour(label, kBlack);
+    return label;
+  };
+  Label9 = new QLabel(QStringLiteral("-=Velnor TOOL=-"), GroupBox4);
+  Label9->setFont(PixelFont(QStringLiteral("Tahoma"), 27, true));
+  Label9->setGeometry(34, 24, 241, 33);
+  SetTextColour(Label9, QColor(0, 128, 128));
+  Image1 = new QLabel(GroupBox4);
+  Image1->setGeometry(56, 64, 32, 32);
+  const QPixmap icon(QStringLiteral(":/icons/program-32.png"));
+  if (!icon.isNull()) {
+    Image1->setPixmap(icon);
+    Image1->resize(icon.size());
+  }
+  Label10 = info(176, 64, QStringLiteral("Version:"));
+  Label11 = info(232, 65, QStringLiteral("1.01(Beta"));
+  Label12 = info(176, 84, QStringLiteral("Author:"));
+  Label13 = info(232, 84, QStringLiteral("VelnorTOOL developers"));
+  Label14 = info(16, 112, QStringLiteral("Mail:"));
+  Label15 = info(64, 112, QStringLiteral("velnortool@example.org"));
+  Label16 = info(16, 136, QStringLiteral("Home:"));
+  Label17 = info(64, 136, QStringLiteral("https://velnortool.example.org/"));
+  Label15->setToolTip(QStringLiteral("作者宛にメールを送信します"));
+  Label17->setToolTip(QStringLiteral("作者が公開しているWebサイトに接続します"));
+  for (QLabel* link : {Label15, Label17}) {
+    SetTextColour(link, kBlue);
+    link->setCursor(Qt::PointingHandCursor);
+    link->installEventFilter(this);
+  }
+}
+
+void TFMain::BuildComponents() {
+  Timer = new QTimer(this);
+  Timer->setSingleShot(false);
+  Timer->setInterval(2000);
+
+  PopupMenu = new QMenu(this);
+  N1 = PopupMenu->addAction(QStringLiteral("設定(&S)"));
+  QFont defaultItem = N1->font();
+  defaultItem.setBold(true);
+  N1->setFont(defaultItem);
+  PopupMenu->setDefaultAction(N1);
+  N2 = PopupMenu->addAction(QStringLiteral("キャプチャー(&C)"));
+  N3 = PopupMenu->addSeparator();
+  N5 = PopupMenu->addAction(QStringLiteral("マウスカーソル挿入(&M)"));
+  N5->setCheckable(true);
+  N6 = PopupMenu->addAction(QStringLiteral("タイマー自動撮影(&T)"));
+  N6->setCheckable(true);
+  N4 = PopupMenu->addSeparator();
+  Exit1 = PopupMenu->addAction(QStringLiteral("終了(&X)"));
+}
+
+void TFMain::ConnectHandlers() {
+  connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+  connect(N6, &QAction::triggered, this, [this] { N6Click(); });
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+
+  connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // activated: only a pick by the user, never an index set from code.
+  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Select(); });
+  connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Select(); });
+  // toggled: every real change of the state, by the user or from code.
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+  connect(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
+  connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });
+  for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
+    edit->installEventFilter(this);
+  }
+}
+
+void TFMain::FormCreate() {
+  setWindowTitle(QStringLiteral("VelnorTOOL ver1.01 beta"));
+  LoadSettings();
+  if (CheckBox5->isChecked()) {
+    ShowMainFormOnStart = false;
+    StartButtonClick();
+  }
+}
+
+void TFMain::FormCloseQuery(bool& canClose) {
+  Job->Capturing = true;
+  SaveSettings();
+  canClose = true;
+}
+
+void TFMain::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (canClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace velnor
