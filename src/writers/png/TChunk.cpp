@@ -1,0 +1,50 @@
+#include "writers/png/TChunk.h"
+
+#include "common/ByteStream.h"
+#include "writers/png/Crc.h"
+
+namespace velnor {
+
+namespace {
+
+void PutBigEndian(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value >> 24);
+  out[1] = static_cast<std::uint8_t>(value >> 16);
+  out[2] = static_cast<std::uint8_t>(value >> 8);
+  out[3] = static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+bool TChunk::WriteChunk(ByteStream& stream) {
+  WriteFramed(stream);
+  return true;
+}
+
+void TChunk::WriteFramed(ByteStream& stream) const {
+  WriteFramed(stream, chunkType_, payload_.data(), PayloadSize());
+}
+
+void TChunk::WriteFramed(ByteStream& stream, const ChunkTypeCode& type,
+                         const std::uint8_t* data, std::uint32_t size) {
+  std::uint8_t head[8];
+  PutBigEndian(head, size);
+  for (std::size_t i = 0; i < 4; ++i) head[4 + i] = type[i];
+  std::uint32_t crc = UpdateCrc(0xFFFFFFFFu, type.data(), type.size());
+  crc = UpdateCrc(crc, data, size);
+  std::uint8_t tail[4];
+  PutBigEndian(tail, ~crc);
+
+  // A file takes the whole chunk in one system call; any other stream gets
+  // the three pieces in order.
+  if (auto* file = dynamic_cast<OutputFile*>(&stream)) {
+    const OutputFile::Piece pieces[] = {{head, sizeof head}, {data, size}, {tail, sizeof tail}};
+    file->WritePieces(pieces, 3);
+    return;
+  }
+  stream.Write(head, sizeof head);
+  if (size > 0) stream.Write(data, size);
+  stream.Write(tail, sizeof tail);
+}
+
+}  // namespace velnor
