@@ -1,0 +1,71 @@
+// velnortool-shot: one screenshot through the same capture job as the
+// resident program, for scripts and desktop shortcuts. No toolkit is loaded;
+// the only set-up is the display connection the shot needs.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureJob.h"
+#include "cli/NoTrayHost.h"
+#include "cli/ShotCommand.h"
+#include "platform/X11ScreenSource.h"
+
+namespace {
+
+// Exit statuses a script can rely on.
+constexpr int kWritten = 0;
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+int PrintLine(std::FILE* stream, const std::string& text) {
+  bool ok = std::fputs(text.c_str(), stream) >= 0 && std::fputc('\n', stream) != EOF &&
+            std::fflush(stream) == 0;
+  return ok ? 0 : -1;
+}
+
+int Shoot(const velnor::ShotCommand& command) {
+  std::unique_ptr<velnor::X11ScreenSource> screen = velnor::X11ScreenSource::Open();
+  velnor::NoTrayHost host(command.cursor);
+  velnor::CaptureJob job(*screen, host);
+  job.Snapshot = command.snapshot;
+  job.ShotCount = command.count;
+  job.FixedOutputPath = command.output;
+  if (command.window) job.CaptureActiveWindow();
+  else job.CaptureFullScreen();
+  if (!job.LastError.empty()) {
+    PrintLine(stderr, job.LastError);
+    return kFailed;
+  }
+  // A path that could not be printed is a failure the caller must see.
+  return PrintLine(stdout, job.LastPath) == 0 ? kWritten : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  velnor::ShotCommand command;
+  try {
+    command = velnor::ParseShotCommand(args);
+  } catch (const velnor::ShotUsageError& error) {
+    std::fprintf(stderr, "velnortool-shot: %s\n%s", error.what(), velnor::kShotUsage);
+    return kBadArguments;
+  }
+  switch (command.action) {
+    case velnor::ShotCommand::Action::Help:
+      return PrintLine(stdout, velnor::kShotUsage) == 0 ? kWritten : kFailed;
+    case velnor::ShotCommand::Action::Version:
+      return PrintLine(stdout, "velnortool-shot " VELNOR_VERSION) == 0 ? kWritten : kFailed;
+    case velnor::ShotCommand::Action::Shoot:
+      break;
+  }
+  try {
+    return Shoot(command);
+  } catch (const std::exception& error) {
+    PrintLine(stderr, error.what());
+    return kFailed;
+  }
+}

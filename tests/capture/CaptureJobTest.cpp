@@ -1,0 +1,333 @@
+#include "capture/CaptureJob.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "capture/FakeScreenSource.h"
+#include "support/ImageOracle.h"
+
+namespace velnor {
+namespace {
+
+using test::DecodedImage;
+using test::DecodeWithPillow;
+using test::FakeScreenSource;
+using test::TempDir;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// Every root pixel has its own colour, so a shifted or flipped copy shows.
+std::uint32_t RootColour(int x, int y) {
+  return (static_cast<std::uint32_t>(10 + x * 5) << 16) | (static_cast<std::uint32_t>(10 + y * 7) << 8) | 0x80u;
+}
+
+Bitmap MakeRoot(int width, int height) {
+  Bitmap root(width, height, PixelFormat::Xrgb32());
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = root.Row(y);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t c = RootColour(x, y);
+      std::uint8_t* p = row + x * 4;
+      p[0] = static_cast<std::uint8_t>(c);
+      p[1] = static_cast<std::uint8_t>(c >> 8);
+      p[2] = static_cast<std::uint8_t>(c >> 16);
+      p[3] = 0;
+    }
+  }
+  return root;
+}
+
+class RecordingHost final : public CaptureHost {
+ public:
+  RecordingHost(std::vector<std::string>& log, const bool& capturing) : log_(log), capturing_(capturing) {}
+  bool cursorOn = false;
+
+  void SetTrayIcon(TrayIconKind icon) override {
+    log_.push_back(std::string(icon == TrayIconKind::Capture ? "icon capture" : "icon program") +
+                   (capturing_ ? " (busy)" : " (idle)"));
+  }
+  bool CursorOptionOn() override { return cursorOn; }
+
+ private:
+  std::vector<std::string>& log_;
+  const bool& capturing_;
+};
+
+class CaptureJobTest : public ::testing::Test {
+ protected:
+  CaptureJobTest() : screen(log), host(log, job.Capturing) {
+    screen.root = MakeRoot(40, 30);
+    screen.monitor = {8, 4, 32, 24};  // 24 x 20, not at the root's origin
+    job.Snapshot.SaveFormat = 2;
+    job.Snapshot.NameMode = 1;
+    job.Snapshot.SavePath = dir.Path().string() + "/";
+    job.ShotCount = 7;
+    job.Clock = [this] {
+      log.push_back("clock");
+      return LocalTime{3, 7, 9, 5, 2};
+    };
+  }
+
+  std::vector<std::string> Files(const std::filesystem::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Decodes `path` with Pillow and compares every pixel with `expected`.
+  void ExpectPixels(const std::string& path, int width, int height,
+                    const std::function<std::uint32_t(int, int)>& expected) const {
+    std::optional<DecodedImage> image = DecodeWithPillow(path);
+    ASSERT_TRUE(image) << path;
+    ASSERT_EQ(image->width, width);
+    ASSERT_EQ(image->height, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(image->At(x, y), expected(x, y)) << "pixel " << x << "," << y << " of " << path;
+      }
+    }
+  }
+
+  // The screen as the monitor shows it, image coordinates.
+  std::uint32_t ScreenColour(int x, int y) const {
+    return RootColour(screen.monitor.left + x, screen.monitor.top + y);
+  }
+
+  TempDir dir;
+  std::vector<std::string> log;
+  CaptureJob job{screen, host};
+  FakeScreenSource screen;
+  RecordingHost host;
+};
+
+TEST_F(CaptureJobTest, FullScreenSwapsIconsAroundGrabAndSaveAndTouchesNoCursor) {
+  job.Snapshot.NameMode = 0;
+  job.CaptureFullScreen();
+  EXPECT_EQ(log, (std::vector<std::string>{"icon capture (busy)", "monitor", "grab", "clock",
+                                           "icon program (busy)"}));
+  EXPECT_FALSE(job.Capturing);
+  EXPECT_EQ(job.ShotCount, 8);
+  EXPECT_EQ(job.LastError, "");
+  std::string path = dir.File("3月7日9時5分2秒.png");
+  EXPECT_EQ(job.LastPath, path);
+  ExpectPixels(path, 24, 20, [this](int x, int y) { return ScreenColour(x, y); });
+}
+
+TEST_F(CaptureJobTest, ActiveWindowFixesWindowBeforeGrabAndReadsItsRectangleAfterCursor) {
+  host.cursorOn = true;
+  screen.foreground = 77;
+  screen.windowRect = Rect{10, 6, 20, 16};
+  job.Snapshot.NameMode = 2;
+  job.CaptureActiveWindow();
+  EXPECT_EQ(log, (std::vector<std::string>{"icon capture (busy)", "foreground", "monitor", "grab", "cursor",
+                                           "window rect 77", "clock", "icon program (busy)"}));
+  EXPECT_FALSE(job.Capturing);
+  ExpectPixels(dir.File("ScreenShot_3月7日9時5分2秒.png"), 10, 10,
+               [](int x, int y) { return RootColour(10 + x, 6 + y); });
+}
+
+TEST_F(CaptureJobTest, CursorIsPlacedByItsHotspotRelativeToTheMonitorAndClipped) {
+  // 3 x 2 cursor: opaque red, green, blue / transparent, opaque black, opaque white.
+  const std::vector<std::uint32_t> argb = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                           0x00000000u, 0xFF000000u, 0xFFFFFFFFu};
+  struct Case {
+    const char* name;
+    int x, y, xHotspot, yHotspot;
+  };
+  const Case cases[] = {
+      {"inside, hotspot in the middle", 18, 14, 1, 1},
+      {"bottom-right corner, clipped", 31, 23, 0, 0},
+      {"top-left corner, clipped", 8, 4, 2, 1},
+  };
+  host.cursorOn = true;
+  job.Snapshot.SaveFormat = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.cursor = CursorImage{c.x, c.y, c.xHotspot, c.yHotspot, 3, 2, argb};
+    job.CaptureFullScreen();
+    int left = c.x - c.xHotspot - screen.monitor.left;
+    int top = c.y - c.yHotspot - screen.monitor.top;
+    ExpectPixels(job.LastPath, 24, 20, [&](int x, int y) -> std::uint32_t {
+      int cx = x - left, cy = y - top;
+      if (cx >= 0 && cx < 3 && cy >= 0 && cy < 2) {
+        std::uint32_t pixel = argb[static_cast<std::size_t>(cy * 3 + cx)];
+        if ((pixel >> 24) == 0xFF) return pixel & 0xFFFFFF;
+      }
+      return ScreenColour(x, y);
+    });
+  }
+
+  // A cursor that cannot be determined leaves the shot as the screen shows it.
+  screen.cursor.reset();
+  job.CaptureFullScreen();
+  ExpectPixels(job.LastPath, 24, 20, [this](int x, int y) { return ScreenColour(x, y); });
+}
+
+TEST_F(CaptureJobTest, WindowCutOutIsOneToOneAndWhiteOutsideTheScreen) {
+  struct Case {
+    const char* name;
+    WindowId foreground;
+    std::optional<Rect> rect;
+    Rect expected;  // the area of the root the image shows
+  };
+  const Case cases[] = {
+      {"inside the screen", 5, Rect{10, 6, 20, 16}, {10, 6, 20, 16}},
+      {"past the right and bottom edges", 5, Rect{26, 18, 36, 28}, {26, 18, 36, 28}},
+      {"larger than the screen", 5, Rect{4, 0, 36, 28}, {4, 0, 36, 28}},
+      {"no foreground window", 0, Rect{10, 6, 20, 16}, {8, 4, 32, 24}},
+      {"rectangle cannot be read", 5, std::nullopt, {8, 4, 32, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.foreground = c.foreground;
+    screen.windowRect = c.rect;
+    job.CaptureActiveWindow();
+    ASSERT_EQ(job.LastError, "");
+    const Rect& m = screen.monitor;
+    ExpectPixels(job.LastPath, c.expected.Width(), c.expected.Height(), [&](int x, int y) {
+      int rx = c.expected.left + x, ry = c.expected.top + y;
+      bool onScreen = rx >= m.left && rx < m.right && ry >= m.top && ry < m.bottom;
+      return onScreen ? RootColour(rx, ry) : kWhite;
+    });
+  }
+}
+
+TEST_F(CaptureJobTest, WindowImageKeepsAnIndexedScreenFormatAndItsColours) {
+  std::vector<RgbQuad> table(256);
+  for (int i = 0; i < 255; ++i) {
+    table[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(255 - i),
+                                          static_cast<std::uint8_t>(i), 0};
+  }
+  table[255] = {255, 255, 255, 0};
+  auto colour = [&table](int index) {
+    const RgbQuad& q = table[static_cast<std::size_t>(index)];
+    return (std::uint32_t{q.red} << 16) | (std::uint32_t{q.green} << 8) | q.blue;
+  };
+  auto index = [](int x, int y) { return (x + y * 3) % 200; };
+  Bitmap root(40, 30, PixelFormat::Indexed(8), table);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) root.Row(y)[x] = static_cast<std::uint8_t>(index(x, y));
+  }
+  screen.root = root;
+  screen.foreground = 9;
+  screen.windowRect = Rect{26, 18, 36, 28};
+  job.Snapshot.SaveFormat = 0;
+  job.CaptureActiveWindow();
+  ASSERT_EQ(job.LastPath, dir.File("ScreenShot007.bmp"));
+  ExpectPixels(job.LastPath, 10, 10, [&](int x, int y) {
+    int rx = 26 + x, ry = 18 + y;
+    return rx < 32 && ry < 24 ? colour(index(rx, ry)) : kWhite;
+  });
+}
+
+TEST_F(CaptureJobTest, JpegTakesTheLowByteOfTheQualityAndIsProgressive) {
+  job.Snapshot.SaveFormat = 1;
+  auto shoot = [this](std::int32_t quality) {
+    job.Snapshot.JpegQuality = quality;
+    job.CaptureFullScreen();
+    EXPECT_EQ(job.LastError, "");
+    return test::ReadFileBytes(job.LastPath);
+  };
+  std::vector<std::uint8_t> q100 = shoot(100);
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot007.jpg"));
+  std::vector<std::uint8_t> q356 = shoot(356);  // 0x164: low byte 100
+  std::vector<std::uint8_t> q50 = shoot(50);
+  EXPECT_EQ(q100, q356);
+  EXPECT_NE(q100, q50);
+  const std::uint8_t sof2[] = {0xFF, 0xC2};
+  EXPECT_NE(std::search(q100.begin(), q100.end(), std::begin(sof2), std::end(sof2)), q100.end());
+  std::optional<DecodedImage> image = DecodeWithPillow(dir.File("ScreenShot009.jpg"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->format, "JPEG");
+  EXPECT_EQ(image->width, 24);
+  EXPECT_EQ(image->height, 20);
+  EXPECT_EQ(job.ShotCount, 10);
+}
+
+TEST_F(CaptureJobTest, UnknownFormatWritesNothingButCounts) {
+  for (std::int32_t format : {3, -1}) {
+    job.Snapshot.SaveFormat = format;
+    log.clear();
+    std::int32_t before = job.ShotCount;
+    job.CaptureFullScreen();
+    EXPECT_EQ(job.ShotCount, before + 1);
+    EXPECT_EQ(job.LastError, "");
+    EXPECT_EQ(log.back(), "icon program (busy)");
+    EXPECT_FALSE(job.Capturing);
+  }
+  EXPECT_TRUE(Files(dir.Path()).empty());
+}
+
+TEST_F(CaptureJobTest, CounterWrapsFromTheLargestToTheSmallestValue) {
+  job.ShotCount = INT32_MAX;
+  job.CaptureFullScreen();
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ScreenShot2147483647.png"});
+  EXPECT_EQ(job.ShotCount, INT32_MIN);
+  job.CaptureFullScreen();
+  EXPECT_TRUE(std::filesystem::exists(dir.File("ScreenShot-2147483648.png")));
+  EXPECT_EQ(job.ShotCount, INT32_MIN + 1);
+}
+
+TEST_F(CaptureJobTest, FailedShotKeepsTheCounterButFreesTheJob) {
+  std::filesystem::create_directory(dir.Path() / "sub");
+  struct Case {
+    const char* name;
+    std::string savePath;
+    std::string nameText;
+    bool refuseGrab;
+    std::string error;
+  };
+  const std::string root = dir.Path().string();
+  const Case cases[] = {
+      {"folder removed", root + "/gone/", "ScreenShot", false,
+       "ファイル " + root + "/gone/ScreenShot007.png を作成できません"},
+      {"name leads into another folder", root + "/", "sub/x", false,
+       "ファイル " + root + "/sub/x007.png を作成できません"},
+      {"display refuses the grab", root + "/", "ScreenShot", true, "grab refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job.Snapshot.SavePath = c.savePath;
+    job.Snapshot.NameText = c.nameText;
+    screen.refuseGrab = c.refuseGrab;
+    log.clear();
+    job.CaptureFullScreen();
+    EXPECT_EQ(job.LastError, c.error);
+    EXPECT_EQ(job.ShotCount, 7);
+    EXPECT_EQ(log.front(), "icon capture (busy)");
+    EXPECT_EQ(log.back(), "icon program (busy)");
+    EXPECT_FALSE(job.Capturing);
+  }
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(Files(dir.Path() / "sub").empty());
+
+  // Once the folder is back, the next shot goes through.
+  screen.refuseGrab = false;
+  job.Snapshot.NameText = "ScreenShot";
+  job.Snapshot.SavePath = root + "/gone/";
+  std::filesystem::create_directory(dir.Path() / "gone");
+  job.CaptureFullScreen();
+  EXPECT_EQ(job.LastError, "");
+  EXPECT_EQ(job.ShotCount, 8);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("gone/ScreenShot007.png")));
+}
+
+TEST_F(CaptureJobTest, FixedOutputPathIsWrittenExactly) {
+  job.FixedOutputPath = dir.File("exact.name");
+  job.Snapshot.SaveFormat = 0;
+  job.CaptureFullScreen();
+  EXPECT_EQ(job.LastPath, dir.File("exact.name"));
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"exact.name"});
+  ExpectPixels(job.LastPath, 24, 20, [this](int x, int y) { return ScreenColour(x, y); });
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,110 @@
+#include "capture/MakeFileName.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "capture/ShotPath.h"
+#include "common/Errors.h"
+
+namespace velnor {
+namespace {
+
+LocalClock FixedClock(LocalTime time) {
+  return [time] { return time; };
+}
+
+const LocalTime kMarch7{3, 7, 9, 5, 2};
+
+TEST(MakeFileName, ModesAndFullNames) {
+  struct Case {
+    std::int32_t nameMode;
+    LocalTime time;
+    const char* extension;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, kMarch7, ".bmp", "/shots/3月7日9時5分2秒.bmp"},
+      {1, kMarch7, ".jpg", "/shots/ScreenShot007.jpg"},
+      {2, kMarch7, ".png", "/shots/ScreenShot_3月7日9時5分2秒.png"},
+      {0, {12, 31, 23, 59, 59}, ".jpg", "/shots/12月31日23時59分59秒.jpg"},
+      {0, {1, 1, 0, 0, 0}, ".png", "/shots/1月1日0時0分0秒.png"},
+      {-1, kMarch7, ".bmp", "/shots/.bmp"},
+      {3, kMarch7, ".bmp", "/shots/.bmp"},
+  };
+  for (const Case& c : cases) {
+    CaptureSnapshot snapshot;
+    snapshot.NameMode = c.nameMode;
+    snapshot.SavePath = "/shots/";
+    LocalClock clock = FixedClock(c.time);
+    ShotPath path(snapshot, 7, clock);
+    EXPECT_EQ(path.Make(c.extension), c.expected) << "mode " << c.nameMode;
+    EXPECT_EQ(path.Last(), c.expected);
+  }
+}
+
+TEST(MakeFileName, CounterIsAtLeastThreeDigitsWithSignBeforePadding) {
+  struct Case {
+    std::int32_t count;
+    const char* expected;
+  };
+  const Case cases[] = {{0, "ScreenShot000"},         {7, "ScreenShot007"},
+                        {42, "ScreenShot042"},        {999, "ScreenShot999"},
+                        {1000, "ScreenShot1000"},     {123456, "ScreenShot123456"},
+                        {-5, "ScreenShot-005"},       {INT32_MIN, "ScreenShot-2147483648"},
+                        {INT32_MAX, "ScreenShot2147483647"}};
+  CaptureSnapshot snapshot;
+  snapshot.NameMode = 1;
+  int clockReads = 0;
+  LocalClock clock = [&clockReads] {
+    ++clockReads;
+    return LocalTime{};
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeFileName(snapshot, c.count, clock), c.expected);
+  EXPECT_EQ(clockReads, 0) << "the counter mode has no use for the clock";
+}
+
+TEST(MakeFileName, NameTextIsUsedUnchanged) {
+  CaptureSnapshot snapshot;
+  snapshot.NameMode = 2;
+  snapshot.NameText = "画面 shot";
+  EXPECT_EQ(MakeFileName(snapshot, 1, FixedClock(kMarch7)), "画面 shot_3月7日9時5分2秒");
+  snapshot.NameMode = 0;
+  snapshot.NameText = "";
+  EXPECT_EQ(MakeFileName(snapshot, 1, FixedClock(kMarch7)), "3月7日9時5分2秒");
+}
+
+TEST(ShotPath, StemThatWouldLeaveTheFolderIsRefusedWithTheFullPath) {
+  CaptureSnapshot snapshot;
+  snapshot.NameMode = 1;
+  snapshot.SavePath = "/shots/";
+  LocalClock clock = FixedClock(kMarch7);
+  for (std::string text : {std::string("../etc"), std::string("a/b"), std::string("a\0b", 3)}) {
+    snapshot.NameText = text;
+    ShotPath path(snapshot, 1, clock);
+    std::string full = "/shots/" + text + "001.png";
+    try {
+      path.Make(".png");
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const EFCreateError& error) {
+      // what() is a C string, so only a name without NUL reads back whole.
+      if (text.find('\0') == std::string::npos) {
+        EXPECT_EQ(error.what(), "ファイル " + full + " を作成できません");
+      }
+    }
+    EXPECT_EQ(path.Last(), full);
+  }
+}
+
+TEST(ShotPath, FixedPathIsTakenAsItIs) {
+  CaptureSnapshot snapshot;
+  snapshot.NameText = "a/b";  // not consulted
+  LocalClock clock = FixedClock(kMarch7);
+  ShotPath path(snapshot, 1, clock, std::string("/tmp/out/shot.any"));
+  EXPECT_EQ(path.Make(".png"), "/tmp/out/shot.any");
+}
+
+}  // namespace
+}  // namespace velnor
