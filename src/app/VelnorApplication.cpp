@@ -1,0 +1,64 @@
+#include "app/VelnorApplication.h"
+
+#include <QCloseEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/WarningBox.h"
+#include "ui/TFMain.h"
+
+namespace velnor {
+
+VelnorApplication::VelnorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+QString VelnorApplication::FatalErrorText() {
+  return QStringLiteral(
+      "不明なエラーが検出されたため一旦プログラムを終了します\n"
+      "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
+      "それでも改善されない場合、製作者にメールで通告して下さい");
+}
+
+bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    const bool result = QApplication::notify(receiver, event);
+    if (event->type() == QEvent::Close && receiver == mainForm_ && event->isAccepted() &&
+        !terminating_) {
+      // The close query has run and saved: the program ends. quit() leaves
+      // every running event loop, modal ones included.
+      QCoreApplication::quit();
+    }
+    return result;
+  } catch (...) {
+    ApplicationEventsException(std::current_exception());
+    return false;
+  }
+}
+
+void VelnorApplication::ApplicationEventsException(std::exception_ptr error) {
+  (void)error;  // the message is the same fixed text for every error
+  if (reporting_ || terminating_) return;
+  reporting_ = true;
+  terminating_ = true;
+  // The program is ending: no hotkey or timer tick may start a shot while the
+  // message box lets events through.
+  if (mainForm_ != nullptr) {
+    if (mainForm_->Job) mainForm_->Job->Capturing = true;
+    if (mainForm_->Timer != nullptr) mainForm_->Timer->stop();
+  }
+  ShowTopmostWarning(mainForm_, FatalErrorText());
+  if (mainForm_ != nullptr && mainForm_->TrayIcon != nullptr) mainForm_->TrayIcon->hide();
+  reporting_ = false;
+  // Ends every running event loop; when none runs yet (the error came from the
+  // form's creation), the program start sees Terminating() instead.
+  QCoreApplication::exit(kErrorExitCode);
+}
+
+void VelnorApplication::EndSession() {
+  if (terminating_) {
+    QCoreApplication::exit(kErrorExitCode);
+    return;
+  }
+  if (mainForm_ != nullptr) mainForm_->close();
+}
+
+}  // namespace velnor

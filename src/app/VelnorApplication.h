@@ -1,0 +1,52 @@
+#pragma once
+// The application object: ends the event loop when the main form closes, and
+// is the program-wide error handler for every exception that escapes an
+// event handler or slot.
+
+#include <QApplication>
+
+#include <exception>
+
+namespace velnor {
+
+class TFMain;
+
+class VelnorApplication final : public QApplication {
+  Q_OBJECT
+
+ public:
+  VelnorApplication(int& argc, char** argv);
+
+  // Hands every exception that escapes event delivery to
+  // ApplicationEventsException, and ends the event loop once the main
+  // form has accepted a close.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  void SetMainForm(TFMain* form) { mainForm_ = form; }
+
+  // The program-wide error handler: the fixed top-most message, then the end
+  // of the program without the main form's close query, so nothing is saved.
+  // Captures stop while the message is up. An error that arrives while the
+  // message is already up is dropped.
+  void ApplicationEventsException(std::exception_ptr error);
+
+  // The user's session ends (signal or session manager): the main form is
+  // closed the normal way, which saves. After a fatal error the program is
+  // already ending, and only the event loops are left.
+  void EndSession();
+
+  // True once ApplicationEventsException has run: the program is to end
+  // without saving, with ExitCode().
+  bool Terminating() const { return terminating_; }
+  static constexpr int kErrorExitCode = 1;
+
+  // The text of the program-wide error message.
+  static QString FatalErrorText();
+
+ private:
+  TFMain* mainForm_ = nullptr;
+  bool terminating_ = false;
+  bool reporting_ = false;
+};
+
+}  // namespace velnor
