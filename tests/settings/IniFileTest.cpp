@@ -1,0 +1,444 @@
+#include "settings/IniFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "settings/SettingKeys.h"
+#include "settings/SettingsErrors.h"
+#include "SettingsFiles.h"
+#include "support/ImageOracle.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
+
+// ---------------------------------------------------------------- reading
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  const char* key;
+  std::string expected;  // "<default>" when the fallback must come back
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, ReadsValue) {
+  const ReadCase& c = GetParam();
+  TempDir dir;
+  WriteText(dir.File("setting.ini"), c.file);
+  IniFile ini(dir.File("setting.ini"));
+  EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniReadTest,
+    ::testing::Values(
+        ReadCase{"Plain", "[Save]\nName=shot\n", "Save", "Name", "shot"},
+        ReadCase{"CaseOfSectionAndKey", "[SAVE]\nnAmE=shot\n", "Save", "Name", "shot"},
+        ReadCase{"SpacesAndTabsAround", "  [ Save ]  \n \t Name \t=  a b \t\n", "Save", "Name", "a b"},
+        ReadCase{"DoubleQuotesKeepSpaces", "[Save]\nName=\"  a b  \"\n", "Save", "Name", "  a b  "},
+        ReadCase{"SingleQuotes", "[Save]\nName='x'\n", "Save", "Name", "x"},
+        ReadCase{"OnlyOnePairRemoved", "[Save]\nName=\"\"x\"\"\n", "Save", "Name", "\"x\""},
+        ReadCase{"UnmatchedQuotesStay", "[Save]\nName=\"x'\n", "Save", "Name", "\"x'"},
+        ReadCase{"EmptyValueIsNotDefault", "[Save]\nName=\n", "Save", "Name", ""},
+        ReadCase{"EmptyQuotedValue", "[Save]\nName=\"\"\n", "Save", "Name", ""},
+        ReadCase{"EqualsInValue", "[Save]\nName=a=b;c\n", "Save", "Name", "a=b;c"},
+        ReadCase{"CommentedKey", "[Save]\n;Name=old\n  ; Name=older\n", "Save", "Name", "<default>"},
+        ReadCase{"KeyOfOtherSection", "[Image]\nName=x\n[Save]\n", "Save", "Name", "<default>"},
+        ReadCase{"KeyBeforeAnySection", "Name=x\n[Save]\n", "Save", "Name", "<default>"},
+        ReadCase{"FirstOfTwoKeys", "[Save]\nName=a\nName=b\n", "Save", "Name", "a"},
+        ReadCase{"FirstOfTwoSections", "[Save]\nPath=p\n[Save]\nName=b\n", "Save", "Name", "<default>"},
+        ReadCase{"CrlfLineEnds", "[Save]\r\nName=shot\r\n", "Save", "Name", "shot"},
+        ReadCase{"NoFinalLineEnd", "[Save]\nName=shot", "Save", "Name", "shot"},
+        ReadCase{"Utf8Bom", "\xEF\xBB\xBF[Save]\nName=shot\n", "Save", "Name", "shot"},
+        ReadCase{"Japanese", "[Save]\nName=スクリーン 写真\n", "Save", "Name", "スクリーン 写真"},
+        ReadCase{"LineWithoutEquals", "[Save]\nName\nName=x\n", "Save", "Name", "x"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(IniFile, MissingFileGivesDefaults) {
+  TempDir dir;
+  IniFile ini(dir.File("none.ini"));
+  EXPECT_EQ(ini.ReadString("Save", "Name", "ScreenShot"), "ScreenShot");
+  EXPECT_EQ(ini.ReadInteger("Save", "Count", 1), 1);
+  EXPECT_TRUE(ini.ReadBool("Save", "Clear", true));
+  EXPECT_FALSE(ini.ReadBool("Image", "Cursor", false));
+}
+
+// Each key read the way the program loads it: integer and Boolean keys by
+// the integer text rule with the key's own default.
+std::string ReadAsLoaded(const IniFile& ini, const SettingKey& key) {
+  const auto fallback = std::string(key.fallback);
+  switch (key.kind) {
+    case SettingKind::Integer:
+      return std::to_string(ini.ReadInteger(key.section, key.key, std::stoi(fallback)));
+    case SettingKind::Boolean:
+      return ini.ReadBool(key.section, key.key, fallback == "1") ? "1" : "0";
+    case SettingKind::Text:
+      break;
+  }
+  return ini.ReadString(key.section, key.key, key.fallback);
+}
+
+const SettingKey& KeyNamed(std::string_view name) {
+  for (const SettingKey& key : kSettingKeys) {
+    if (key.key == name) return key;
+  }
+  throw std::logic_error("no such key");
+}
+
+struct TypedCase {
+  const char* name;
+  std::string file;
+  const char* key;
+  const char* expected;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsValueTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(SettingsValueTest, LoadsAsTheProgramDoes) {
+  const TypedCase& c = GetParam();
+  TempDir dir;
+  WriteText(dir.File("setting.ini"), c.file);
+  IniFile ini(dir.File("setting.ini"));
+  EXPECT_EQ(ReadAsLoaded(ini, KeyNamed(c.key)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsValueTest,
+    ::testing::Values(
+        TypedCase{"FormatOutOfList", "[Image]\nFormat=7\n", "Format", "7"},
+        TypedCase{"PageOutOfRange", "[Other]\nPage=9\n", "Page", "9"},
+        TypedCase{"FileMinusOne", "[Save]\nFile=-1\n", "File", "-1"},
+        TypedCase{"CountDollarHex", "[Save]\nCount=$1F\n", "Count", "31"},
+        TypedCase{"CountZeroXHex", "[Save]\nCount=0x10\n", "Count", "16"},
+        TypedCase{"CountAllFs", "[Save]\nCount=$FFFFFFFF\n", "Count", "-1"},
+        TypedCase{"CountLetters", "[Save]\nCount=abc\n", "Count", "1"},
+        TypedCase{"CountEmpty", "[Save]\nCount=\n", "Count", "1"},
+        TypedCase{"CountOutOfRange", "[Save]\nCount=2147483648\n", "Count", "1"},
+        TypedCase{"CountQuoted", "[Save]\nCount=\"42\"\n", "Count", "42"},
+        TypedCase{"CountTrailingSpaceInQuotes", "[Save]\nCount=\"42 \"\n", "Count", "1"},
+        TypedCase{"CursorTwo", "[Image]\nCursor=2\n", "Cursor", "1"},
+        TypedCase{"CursorMinusOne", "[Image]\nCursor=-1\n", "Cursor", "1"},
+        TypedCase{"CursorWord", "[Image]\nCursor=yes\n", "Cursor", "0"},
+        TypedCase{"ClearWord", "[Save]\nClear=yes\n", "Clear", "1"},
+        TypedCase{"ClearZero", "[Save]\nClear=0\n", "Clear", "0"},
+        TypedCase{"QualityKeptAsText", "[Image]\nQuality=150\n", "Quality", "150"},
+        TypedCase{"IntervalKeptAsText", "[Other]\nInterval=abc\n", "Interval", "abc"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(IniFile, NoFileLoadsEveryDefault) {
+  TempDir dir;
+  IniFile ini(dir.File("setting.ini"));
+  for (const SettingKey& key : kSettingKeys) {
+    EXPECT_EQ(ReadAsLoaded(ini, key), key.fallback) << key.key;
+  }
+}
+
+TEST(IniFile, LongValueIsCutOnACharacterBoundary) {
+  struct Case {
+    std::string value;
+    std::size_t expectedBytes;
+  };
+  const std::string kana = "あ";  // three bytes
+  const std::vector<Case> cases = {
+      {std::string(3000, 'a'), 2047},
+      {std::string(2047, 'a'), 2047},
+      {std::string(2044, 'a') + kana + "b", 2047},  // ends exactly at the limit
+      {std::string(2045, 'a') + kana, 2045},        // would be split after 2 bytes
+      {std::string(2046, 'a') + kana, 2046},        // would be split after 1 byte
+      {std::string(2040, 'a') + "😀😀😀", 2044},  // four-byte characters
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteText(dir.File("setting.ini"), "[Save]\nName=" + c.value + "\n");
+    IniFile ini(dir.File("setting.ini"));
+    const std::string got = ini.ReadString("Save", "Name", "");
+    EXPECT_EQ(got, c.value.substr(0, c.expectedBytes));
+  }
+}
+
+TEST(IniFile, ShiftJisFileIsConverted) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  // What the Windows program writes: code page 932 bytes. "表" ends in 0x5C,
+  // the byte of a backslash, which must not be taken as one.
+  const std::string source = "[Save]\r\nPath=C:\\表\\写真\\\r\nName=ｽｸﾘｰﾝショット\r\n";
+  WriteText(dir.File("utf8.txt"), source);
+  ASSERT_EQ(test::RunCommand("iconv -f UTF-8 -t CP932 " + test::ShellQuote(dir.File("utf8.txt")) +
+                             " > " + test::ShellQuote(path)),
+            0);
+  ASSERT_NE(ReadText(path), source);
+
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Save", "Path", ""), "C:\\表\\写真\\");
+  EXPECT_EQ(ini.ReadString("Save", "Name", ""), "ｽｸﾘｰﾝショット");
+
+  // The file is written back as UTF-8, its other lines converted with it.
+  ini.WriteString("Save", "Count", "2");
+  ini.Flush();
+  EXPECT_EQ(ReadText(path), "[Save]\r\nPath=C:\\表\\写真\\\r\nName=ｽｸﾘｰﾝショット\r\nCount=2\r\n");
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST(IniFile, FileCreatedFromNothingHasTheKeysInOrder) {
+  TempDir dir;
+  IniFile ini(dir.File("setting.ini"));
+  for (const SettingKey& key : kSettingKeys) ini.WriteString(key.section, key.key, key.fallback);
+  ini.Flush();
+  EXPECT_EQ(ReadText(dir.File("setting.ini")),
+            "[Image]\nFormat=0\nQuality=100\nCursor=0\n"
+            "[Save]\nCount=1\nPath=\nFile=1\nName=ScreenShot\nClear=1\n"
+            "[Other]\nPage=3\nTimer=0\nInterval=2\nActive=0\nAuto=0\nStartup=0\n");
+}
+
+TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path,
+            "; made by hand\r\n"
+            "[Image]\r\n"
+            "  FORMAT = 2   ; old\r\n"
+            "Quality=100\r\n"
+            "\r\n"
+            "[Mine]\r\n"
+            "Colour = \"dark blue\"\r\n"
+            "odd line without equals\r\n"
+            "[Save]\r\n"
+            "Path=/tmp\r\n"
+            "\r\n"
+            "\r\n"
+            "; trailing comment");
+  IniFile ini(path);
+  ini.WriteInteger("Image", "Format", 1);      // replaced in place, spelling kept
+  ini.WriteString("Save", "Name", "shot");     // added after the section's last key
+  ini.WriteBool("Other", "Timer", true);       // a new section at the end
+  ini.Flush();
+  EXPECT_EQ(ReadText(path),
+            "; made by hand\r\n"
+            "[Image]\r\n"
+            "FORMAT=1\r\n"
+            "Quality=100\r\n"
+            "\r\n"
+            "[Mine]\r\n"
+            "Colour = \"dark blue\"\r\n"
+            "odd line without equals\r\n"
+            "[Save]\r\n"
+            "Path=/tmp\r\n"
+            "Name=shot\r\n"
+            "\r\n"
+            "\r\n"
+            "; trailing comment\r\n"
+            "[Other]\r\n"
+            "Timer=1\r\n");
+}
+
+TEST(IniFile, KeyGoesRightAfterAnEmptySectionHeader) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path, "[Save]\n\n[Other]\nPage=1\n");
+  IniFile ini(path);
+  ini.WriteString("save", "Name", "x");
+  ini.Flush();
+  EXPECT_EQ(ReadText(path), "[Save]\nName=x\n\n[Other]\nPage=1\n");
+}
+
+TEST(IniFile, Utf8BomIsKept) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path, "\xEF\xBB\xBF[Save]\nName=a\n");
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "b");
+  ini.Flush();
+  EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF[Save]\nName=b\n");
+}
+
+TEST(IniFile, ValuesThatWouldNotReadBackAreQuoted) {
+  struct Case {
+    std::string value;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "Name=plain"},
+      {"", "Name="},
+      {" lead", "Name=\" lead\""},
+      {"trail\t", "Name=\"trail\t\""},
+      {"\"quoted\"", "Name=\"\"quoted\"\""},
+      {"'single'", "Name=\"'single'\""},
+      {"\"half", "Name=\"half"},
+      {";not a comment", "Name=;not a comment"},
+      {"two\nlines\r", "Name=\"two lines \""},  // a value is one line
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    IniFile ini(dir.File("setting.ini"));
+    ini.WriteString("Save", "Name", c.value);
+    EXPECT_EQ(ini.Text(), "[Save]\n" + c.line + "\n") << c.value;
+  }
+}
+
+// Random texts made of the characters that matter to the format must read
+// back exactly as they were written, both as new keys and as replacements.
+TEST(IniFile, RandomTextsRoundTrip) {
+  const std::vector<std::string> pieces = {" ", "\t", "\"", "'", "=", ";", "[", "]", "#",
+                                           "\\", "a", "Z", "0", "日本", "ｶﾅ", "写真", "$", "%"};
+  std::mt19937 random(20261217);
+  auto randomText = [&]() {
+    std::string text;
+    const auto length = std::uniform_int_distribution<int>(0, 24)(random);
+    for (int i = 0; i < length; ++i) {
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    }
+    return text;
+  };
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> texts;
+    {
+      IniFile ini(path);
+      for (int i = 0; i < 300; ++i) {
+        texts.push_back(randomText());
+        ini.WriteString(i % 2 ? "Save" : "Other", "Key" + std::to_string(i), texts.back());
+      }
+      ini.Flush();
+    }
+    IniFile reread(path);
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(reread.ReadString(i % 2 ? "Save" : "Other", "Key" + std::to_string(i), "<none>"),
+                texts[static_cast<std::size_t>(i)])
+          << "round " << round << " key " << i;
+    }
+  }
+}
+
+// Whatever a damaged file holds, loading it does not crash and the keys
+// the program writes read back afterwards.
+TEST(IniFile, GarbageFilesLoadAndAcceptWrites) {
+  std::mt19937 random(7);
+  const std::vector<std::string> fragments = {"[", "]", "=", ";", "\r", "\n", "\"", "'", " ",
+                                              "Image", "Save", "Other", "Format", "Name",
+                                              std::string(1, '\0'), "\xFF", "\x81", "\xE3\x81"};
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  for (int round = 0; round < 25; ++round) {
+    std::string garbage;
+    const int parts = std::uniform_int_distribution<int>(0, 400)(random);
+    for (int i = 0; i < parts; ++i) {
+      if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+        garbage += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+      } else {
+        garbage += fragments[std::uniform_int_distribution<std::size_t>(0, fragments.size() - 1)(random)];
+      }
+    }
+    if (round % 5 == 0) garbage += "[Save]\nName=" + std::string(1 << 20, 'x');  // one huge line
+    WriteText(path, garbage);
+
+    IniFile ini(path);
+    for (const SettingKey& key : kSettingKeys) (void)ini.ReadString(key.section, key.key, "");
+    for (const SettingKey& key : kSettingKeys) ini.WriteString(key.section, key.key, key.fallback);
+    ini.Flush();
+
+    IniFile reread(path);
+    for (const SettingKey& key : kSettingKeys) {
+      EXPECT_EQ(reread.ReadString(key.section, key.key, "<none>"), key.fallback)
+          << "round " << round << " key " << key.key;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- replacing
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(IniFile, FlushKeepsTheFileModeAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path, "[Save]\nName=a\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "b");
+  ini.Flush();
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"setting.ini"});
+}
+
+// A write that fails half-way (here: a file size limit, as a full disk
+// would) must leave the old file whole and raise the settings error.
+TEST(IniFile, FailedWriteLeavesTheOldFileAndRaises) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  const std::string old = "; keep me\n[Save]\nName=old\n";
+  WriteText(path, old);
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", std::string(8192, 'n'));
+
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    ini.Flush();
+  } catch (const ESettingsWriteError&) {
+    threw = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(ReadText(path), old);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"setting.ini"});
+}
+
+TEST(IniFile, ReadOnlyFolderLeavesTheOldFileAndRaises) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path, "[Save]\nName=old\n");
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "new");
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+  EXPECT_THROW(ini.Flush(), ESettingsWriteError);
+  ::chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(ReadText(path), "[Save]\nName=old\n");
+}
+
+TEST(IniFile, MissingFolderRaises) {
+  TempDir dir;
+  IniFile ini(dir.File("no/such/setting.ini"));
+  ini.WriteString("Save", "Name", "x");
+  EXPECT_THROW(ini.Flush(), ESettingsWriteError);
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/Errors.h"
+#include "settings/AutostartEntry.h"
+#include "settings/ExePaths.h"
+#include "settings/FolderTest.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsErrors.h"
+#include "settings/SettingsLocation.h"
+#include "ScopedEnvironment.h"
+#include "SettingsFiles.h"
+#include "support/ImageOracle.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadText;
+using test::ScopedEnvironment;
+using test::TempDir;
+using test::WriteText;
+
+TEST(CorrectedIntervalText, ClampsZeroAndLargeValuesOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "1"},     {"1", "1"},       {"2", "2"},     {"600", "600"}, {"601", "600"},
+      {"999", "600"}, {"-5", "-5"},     {"$10", "$10"}, {" 7", " 7"},   {"$0", "1"},
+      {"0x3E8", "600"}, {"-2147483648", "-2147483648"},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(CorrectedIntervalText(text), expected) << text;
+  }
+  for (const char* text : {"", "abc", "2 ", "1.5", "+", "99999999999"}) {
+    EXPECT_THROW(CorrectedIntervalText(text), EConvertError) << text;
+  }
+}
+
+TEST(FolderTest, NamesOnlyExistingFolders) {
+  TempDir dir;
+  WriteText(dir.File("file"), "x");
+  std::filesystem::create_directory(dir.Path() / "sub folder");
+  std::filesystem::create_directory_symlink(dir.Path() / "sub folder", dir.Path() / "link");
+  EXPECT_TRUE(IsExistingFolder(dir.Path().string()));
+  EXPECT_TRUE(IsExistingFolder(dir.File("sub folder") + "/"));
+  EXPECT_TRUE(IsExistingFolder(dir.File("link")));
+  EXPECT_FALSE(IsExistingFolder(""));
+  EXPECT_FALSE(IsExistingFolder(dir.File("file")));
+  EXPECT_FALSE(IsExistingFolder(dir.File("missing")));
+  EXPECT_FALSE(IsExistingFolder(std::string("/tmp\0/x", 7)));
+}
+
+TEST(ExePaths, FolderEndsWithTheLastSlash) {
+  EXPECT_EQ(ExeDirOf("/usr/bin/velnortool"), "/usr/bin/");
+  EXPECT_EQ(ExeDirOf("/velnortool"), "/");
+  EXPECT_EQ(ExeDirOf("velnortool"), "");
+  EXPECT_EQ(ExeDirOf("/a b/c.d/x"), "/a b/c.d/");
+
+  const ExePaths paths = CurrentExePaths();
+  EXPECT_EQ(std::filesystem::path(paths.ExeName), std::filesystem::canonical("/proc/self/exe"));
+  EXPECT_EQ(paths.ExeDir, ExeDirOf(paths.ExeName));
+}
+
+TEST(SettingsLocation, BesideTheProgramOrInTheUserConfig) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  const std::string exeDir = dir.File("bin") + "/";
+  std::filesystem::create_directory(dir.Path() / "bin");
+  EXPECT_EQ(SettingsFilePath(exeDir), exeDir + "setting.ini");
+  EXPECT_EQ(SettingsFilePath(dir.File("gone") + "/"), dir.File("config") + "/VelnorTOOL/setting.ini");
+
+  // A relative XDG_CONFIG_HOME does not count: HOME/.config instead.
+  env.Set("XDG_CONFIG_HOME", "relative/config");
+  env.Set("HOME", dir.File("home"));
+  EXPECT_EQ(UserConfigHome(), dir.File("home") + "/.config");
+  env.Unset("XDG_CONFIG_HOME");
+  EXPECT_EQ(UserConfigHome(), dir.File("home") + "/.config");
+}
+
+TEST(SettingsLocation, ReadOnlyProgramFolderUsesTheUserConfig) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  std::filesystem::create_directory(dir.Path() / "bin");
+  ASSERT_EQ(::chmod(dir.File("bin").c_str(), 0555), 0);
+  EXPECT_EQ(SettingsFilePath(dir.File("bin") + "/"), dir.File("config") + "/VelnorTOOL/setting.ini");
+  ::chmod(dir.File("bin").c_str(), 0755);
+}
+
+TEST(SettingsLocation, CreateFoldersForMakesTheParents) {
+  TempDir dir;
+  const std::string file = dir.File("a/b/c/setting.ini");
+  CreateFoldersFor(file);
+  EXPECT_TRUE(IsExistingFolder(dir.File("a/b/c")));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// ---------------------------------------------------------------- autostart
+
+TEST(AutostartEntry, ExecQuotingOfAWickedPath) {
+  // Inside the quotes ", `, $ and \ get a backslash; then every backslash
+  // is doubled for the string value; % is doubled as no field code.
+  EXPECT_EQ(QuoteDesktopExec("/usr/bin/velnortool"), "\"/usr/bin/velnortool\"");
+  EXPECT_EQ(QuoteDesktopExec("/opt/my tools/a\"b`c$d\\e%f"),
+            "\"/opt/my tools/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\"");
+}
+
+TEST(AutostartEntry, WrittenValidatedAndRemoved) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  const std::string exe = "/opt/it's my \"tools\"/back\\slash $dir/velnortool";
+  const std::string entry = dir.File("config") + "/autostart/VelnorTool.desktop";
+  ASSERT_EQ(AutostartEntryPath(), entry);
+
+  WriteAutostartEntry(exe);
+  const std::string text = ReadText(entry);
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+  EXPECT_NE(text.find("\nName=VelnorTOOL\n"), std::string::npos);
+  EXPECT_NE(text.find("\nExec=" + QuoteDesktopExec(exe) + "\n"), std::string::npos);
+  std::string report;
+  EXPECT_EQ(test::RunCommand("desktop-file-validate " + test::ShellQuote(entry), &report), 0)
+      << report;
+  EXPECT_EQ(report, "");
+
+  RemoveAutostartEntry();
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  RemoveAutostartEntry();  // a missing entry is no error
+  EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST(AutostartEntry, UnusableConfigFolderIsSkippedSilently) {
+  TempDir dir;
+  ScopedEnvironment env;
+  // The configuration "folder" is a plain file: nothing can be created below.
+  WriteText(dir.File("config"), "not a folder");
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  EXPECT_NO_THROW(WriteAutostartEntry("/usr/bin/velnortool"));
+  EXPECT_NO_THROW(RemoveAutostartEntry());
+  EXPECT_EQ(ReadText(dir.File("config")), "not a folder");
+}
+
+TEST(AutostartEntry, FailedWriteRaises) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  // The entry's own name is taken by a folder with something in it, so the
+  // usable autostart folder cannot receive the entry.
+  std::filesystem::create_directories(dir.Path() / "config/autostart/VelnorTool.desktop/x");
+  EXPECT_THROW(WriteAutostartEntry("/usr/bin/velnortool"), EAutostartWriteError);
+}
+
+}  // namespace
+}  // namespace velnor
