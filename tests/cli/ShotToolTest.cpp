@@ -1,0 +1,193 @@
+// velnortool-shot as a script runs it: a private X server showing the desktop
+// fixture, the files judged by Pillow against that fixture.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ImageOracle.h"
+
+namespace velnor {
+namespace {
+
+using test::DecodedImage;
+using test::DecodeWithPillow;
+using test::ShellQuote;
+using test::TempDir;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ShotToolTest : public ::testing::Test {
+ protected:
+  // Runs `script` under /bin/sh with TOOL naming velnortool-shot and FIXTURE
+  // the desktop picture; its stdout and stderr are kept apart.
+  Outcome RunScript(const std::string& script) {
+    std::string out = dir.File("stdout"), err = dir.File("stderr");
+    std::string command = "TOOL=" + ShellQuote(VELNOR_SHOT_TOOL) +
+                          " FIXTURE=" + ShellQuote(test::FixturesDir() + "/desktop-1920x1080.png") +
+                          " /bin/sh -c " + ShellQuote(script) + " >" + ShellQuote(out) + " 2>" + ShellQuote(err);
+    Outcome outcome;
+    outcome.status = test::RunCommand(command);
+    auto text = [](const std::string& path) {
+      std::vector<std::uint8_t> bytes = test::ReadFileBytes(path);
+      return std::string(bytes.begin(), bytes.end());
+    };
+    outcome.out = text(out);
+    outcome.err = text(err);
+    return outcome;
+  }
+
+  // `tool_args` run inside a fresh 1920x1080x24 X session whose root window
+  // shows the fixture; `session_options` go to with-xsession.sh.
+  Outcome Shoot(const std::string& toolArgs, const std::string& sessionOptions = "",
+                const std::string& before = "") {
+    std::string inner = "display -window root \"$FIXTURE\" 2>/dev/null; " + before + "\"$TOOL\" " + toolArgs;
+    return RunScript(std::string(VELNOR_XSESSION) + " --size 1920x1080 --depth 24 " + sessionOptions +
+                     " -- sh -c " + ShellQuote(inner));
+  }
+
+  std::string Quoted(const std::string& name) const { return ShellQuote(dir.File(name)); }
+
+  TempDir dir;
+};
+
+TEST_F(ShotToolTest, EachFormatWritesTheScreenAndPrintsThePath) {
+  std::optional<DecodedImage> fixture = DecodeWithPillow(test::FixturesDir() + "/desktop-1920x1080.png");
+  ASSERT_TRUE(fixture);
+  struct Case {
+    const char* args;
+    const char* file;
+    const char* format;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"--format bmp --dir DIR --name-mode 1 --count 41", "ScreenShot041.bmp", "BMP", true},
+      {"--dir DIR/ --name-mode 1 --name 画面 --count -5", "画面-005.png", "PNG", true},
+      {"--format jpeg --quality 90 --output DIR/exact.name", "exact.name", "JPEG", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string args = c.args;
+    args.replace(args.find("DIR"), 3, ShellQuote(dir.Path().string()));
+    Outcome outcome = Shoot(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, dir.File(c.file) + "\n");
+    EXPECT_EQ(outcome.err, "");
+    std::optional<DecodedImage> image = DecodeWithPillow(dir.File(c.file));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->format, c.format);
+    ASSERT_EQ(image->width, 1920);
+    ASSERT_EQ(image->height, 1080);
+    if (c.exact) {
+      EXPECT_TRUE(image->rgb == fixture->rgb) << "pixels differ from the screen";
+    } else {
+      // JPEG at quality 90: close to the screen on average, not equal.
+      long total = 0;
+      for (std::size_t i = 0; i < image->rgb.size(); ++i) total += std::abs(image->rgb[i] - fixture->rgb[i]);
+      EXPECT_LT(static_cast<double>(total) / static_cast<double>(image->rgb.size()), 4.0);
+    }
+  }
+}
+
+TEST_F(ShotToolTest, DefaultNameIsTheDateAndTimeInTheCurrentFolder) {
+  Outcome outcome = RunScript("cd " + ShellQuote(dir.Path().string()) + " && " + VELNOR_XSESSION +
+                              " --size 320x200 -- \"$TOOL\"");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  // ./<month>月<day>日<hour>時<minute>分<second>秒.png
+  EXPECT_TRUE(std::regex_match(outcome.out, std::regex("\\./[0-9]+月[0-9]+日[0-9]+時[0-9]+分[0-9]+秒\\.png\n")))
+      << outcome.out;
+  std::optional<DecodedImage> image = DecodeWithPillow(dir.Path().string() + "/" + outcome.out.substr(2, outcome.out.size() - 3));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+}
+
+TEST_F(ShotToolTest, WindowShotIsTheActiveWindowWithItsFrame) {
+  std::string before =
+      "xmessage -geometry 400x300+200+150 hello & "
+      "xdotool search --sync --class xmessage windowactivate --sync >/dev/null 2>&1; ";
+  Outcome outcome = Shoot("--window --format png --output " + Quoted("window.png"), "--wm", before);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  std::optional<DecodedImage> image = DecodeWithPillow(dir.File("window.png"));
+  ASSERT_TRUE(image);
+  // The client area plus the window manager's frame, far from the screen's size.
+  EXPECT_GE(image->width, 400);
+  EXPECT_LT(image->width, 480);
+  EXPECT_GE(image->height, 300);
+  EXPECT_LT(image->height, 380);
+}
+
+TEST_F(ShotToolTest, CursorIsPaintedOnlyWhenAsked) {
+  std::string move = "xdotool mousemove 900 500; ";
+  ASSERT_EQ(Shoot("--output " + Quoted("plain.png"), "", move).status, 0);
+  ASSERT_EQ(Shoot("--cursor --output " + Quoted("cursor.png"), "", move).status, 0);
+  std::optional<DecodedImage> plain = DecodeWithPillow(dir.File("plain.png"));
+  std::optional<DecodedImage> cursor = DecodeWithPillow(dir.File("cursor.png"));
+  ASSERT_TRUE(plain && cursor);
+  int changed = 0, changedFarAway = 0;
+  for (int y = 0; y < 1080; ++y) {
+    for (int x = 0; x < 1920; ++x) {
+      if (plain->At(x, y) == cursor->At(x, y)) continue;
+      ++changed;
+      if (x < 900 - 64 || x > 900 + 64 || y < 500 - 64 || y > 500 + 64) ++changedFarAway;
+    }
+  }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(changedFarAway, 0);
+}
+
+TEST_F(ShotToolTest, FileThatCannotBeCreatedFailsWithTheWritersMessage) {
+  std::string missing = dir.File("no/such/x.png");
+  Outcome outcome = Shoot("--output " + ShellQuote(missing));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "ファイル " + missing + " を作成できません\n");
+
+  outcome = Shoot("--dir " + Quoted("gone") + " --name-mode 1");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ファイル " + dir.File("gone/ScreenShot001.png") + " を作成できません\n");
+}
+
+TEST_F(ShotToolTest, NoDisplayIsAFailure) {
+  Outcome outcome = RunScript("DISPLAY=:4711 \"$TOOL\" --output " + Quoted("x.png"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err, "");
+}
+
+TEST_F(ShotToolTest, BadArgumentsExitTwoWithTheUsageBeforeTouchingTheDisplay) {
+  const char* cases[] = {
+      "--format gif",         "--format",          "--quality abc",       "--quality 1.5",
+      "--count ' 7 '",        "--name-mode 3",     "--name-mode -1",      "--output a.png --dir b",
+      "--output a.png --count 2", "--bogus",       "stray",               "--name '' --name-mode 1",
+      "--window=yes",
+  };
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    Outcome outcome = RunScript("unset DISPLAY; \"$TOOL\" " + std::string(args));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("velnortool-shot: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: velnortool-shot [--window]"), std::string::npos);
+  }
+}
+
+TEST_F(ShotToolTest, HelpAndVersion) {
+  Outcome help = RunScript("unset DISPLAY; \"$TOOL\" --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: velnortool-shot [--window] [--cursor] [--format bmp|jpeg|png]", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  Outcome version = RunScript("unset DISPLAY; \"$TOOL\" --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "velnortool-shot 1.0.1.0\n");
+}
+
+}  // namespace
+}  // namespace velnor
