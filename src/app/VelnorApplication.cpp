@@ -41,12 +41,13 @@ void VelnorApplication::ApplicationEventsException(std::exception_ptr error) {
   terminating_ = true;
   // The program is ending: no hotkey or timer tick may start a shot while the
   // message box lets events through.
-  if (mainForm_ != nullptr) {
-    if (mainForm_->Job) mainForm_->Job->Capturing = true;
-    if (mainForm_->Timer != nullptr) mainForm_->Timer->stop();
+  TFMain* form = qobject_cast<TFMain*>(mainForm_);
+  if (form != nullptr) {
+    if (form->Job) form->Job->Capturing = true;
+    if (form->Timer != nullptr) form->Timer->stop();
   }
   ShowTopmostWarning(mainForm_, FatalErrorText());
-  if (mainForm_ != nullptr && mainForm_->TrayIcon != nullptr) mainForm_->TrayIcon->hide();
+  if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
   reporting_ = false;
   // Ends every running event loop; when none runs yet (the error came from the
   // form's creation), the program start sees Terminating() instead.

@@ -9,8 +9,6 @@
 
 namespace velnor {
 
-class TFMain;
-
 class VelnorApplication final : public QApplication {
   Q_OBJECT
 
@@ -22,7 +20,10 @@ class VelnorApplication final : public QApplication {
   // form has accepted a close.
   bool notify(QObject* receiver, QEvent* event) override;
 
-  void SetMainForm(TFMain* form) { mainForm_ = form; }
+  // The window whose close ends the program and that owns the error message.
+  // When it is the program's TFMain, the error handler also stops its shots
+  // and removes its tray icon.
+  void SetMainForm(QWidget* form) { mainForm_ = form; }
 
   // The program-wide error handler: the fixed top-most message, then the end
   // of the program without the main form's close query, so nothing is saved.
@@ -44,7 +45,7 @@ class VelnorApplication final : public QApplication {
   static QString FatalErrorText();
 
  private:
-  TFMain* mainForm_ = nullptr;
+  QWidget* mainForm_ = nullptr;
   bool terminating_ = false;
   bool reporting_ = false;
 };

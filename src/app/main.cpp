@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 
 #include <exception>
 #include <memory>
@@ -23,14 +24,14 @@ namespace {
 
 // The display side of the program: the screen the capture job reads, and
 // on X11 the Print Screen grabs with the filter that delivers them.
-struct Display {
+struct ProgramDisplay {
   std::unique_ptr<velnor::ScreenSource> screen;
   std::unique_ptr<velnor::X11KeyGrabber> keyGrabber;
   std::unique_ptr<velnor::HotKeyFilter> hotKeyFilter;
 };
 
-Display OpenDisplay(velnor::VelnorApplication& app) {
-  Display display;
+ProgramDisplay OpenDisplay(velnor::VelnorApplication& app) {
+  ProgramDisplay display;
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) {
@@ -73,7 +74,7 @@ int main(int argc, char* argv[]) {
   // last visible window does.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  Display display = OpenDisplay(app);
+  ProgramDisplay display = OpenDisplay(app);
   // Deleted before the display they use; deleting does not run the close
   // query, so an end through the error handler saves nothing.
   std::unique_ptr<TFMain> mainForm(FMain = new TFMain(*display.screen));

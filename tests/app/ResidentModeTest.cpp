@@ -1,0 +1,227 @@
+// Resident mode of the main form under Qt's offscreen platform: the hotkey
+// table, the timer's cycle, the tray menu's items and entering and leaving
+// resident mode. The screen is a recorder whose grab fails, so every capture
+// ends at once without a file, and the test sees which kind of shot ran.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/Errors.h"
+#include "ui/TFMain.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::uint32_t kAlt = 1, kControl = 2, kShift = 4, kPrint = 0x2C;
+
+// "full" or "active" for each capture that reached the grab.
+class RecordingScreen final : public ScreenSource {
+ public:
+  std::vector<std::string> shots;
+  bool askedForeground = false;
+  std::function<void()> onGrab;
+
+  Rect PrimaryMonitor() override { return Rect{0, 0, 64, 48}; }
+  Bitmap Grab(const Rect&) override {
+    shots.push_back(askedForeground ? "active" : "full");
+    askedForeground = false;
+    if (onGrab) onGrab();
+    throw VelnorError("no screen in this test");
+  }
+  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
+  WindowId ForegroundWindow() override {
+    askedForeground = true;
+    return 0;
+  }
+  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
+};
+
+class ResidentMode : public ::testing::Test {
+ protected:
+  ResidentMode() : form(screen) { form.Timer->setInterval(60000); }
+
+  // Resident and idle, as after a press of the start button.
+  void GoResident() {
+    form.SetResidentMode(true);
+    screen.shots.clear();
+  }
+
+  RecordingScreen screen;
+  TFMain form;
+};
+
+TEST_F(ResidentMode, HotKeysFollowTheDecisionTable) {
+  struct Case {
+    std::uint32_t modifiers;
+    std::uint32_t key;
+    bool capturing;
+    std::vector<std::string> shots;
+  };
+  const Case cases[] = {
+      {0, kPrint, false, {"full"}},
+      {kAlt, kPrint, false, {"active"}},
+      // Only Print and Alt+Print are grabbed; were another modifier word to
+      // arrive, it is not exactly Alt and so takes the whole screen.
+      {kControl, kPrint, false, {"full"}},
+      {kShift, kPrint, false, {"full"}},
+      {kAlt | kControl, kPrint, false, {"full"}},
+      {0, 0x2D, false, {}},
+      {kAlt, 0x2D, false, {}},
+      // A hotkey during a running shot is dropped.
+      {0, kPrint, true, {}},
+      {kAlt, kPrint, true, {}},
+  };
+  GoResident();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modifiers " << c.modifiers << " key " << c.key << " capturing "
+                                    << c.capturing);
+    screen.shots.clear();
+    form.Job->Capturing = c.capturing;
+    form.WMHotKey(c.modifiers, c.key);
+    EXPECT_EQ(screen.shots, c.shots);
+  }
+}
+
+TEST_F(ResidentMode, MenuCaptureIgnoresTheBusyFlagAndTakesTheWholeScreen) {
+  GoResident();
+  form.CheckBox3->setChecked(true);
+  form.CheckBox4->setChecked(true);  // interval shots of the active window
+  form.Job->Capturing = true;
+  form.N2->trigger();
+  EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
+}
+
+TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
+  struct Case {
+    const char* name;
+    bool windowVisible;
+    bool timerBox;
+    bool activeOnly;
+    bool capturing;
+    std::vector<std::string> shots;
+    bool timerRunsAfter;
+  };
+  const Case cases[] = {
+      {"settings window shown", true, true, false, false, {}, false},
+      {"timer box unticked", false, false, false, false, {}, false},
+      {"whole screen", false, true, false, false, {"full"}, true},
+      {"active window", false, true, true, false, {"active"}, true},
+      {"shot already running", false, true, false, true, {}, true},
+  };
+  bool timerRanDuringShot = true;
+  screen.onGrab = [&] { timerRanDuringShot = form.Timer->isActive(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.CheckBox3->setChecked(c.timerBox);
+    form.CheckBox4->setChecked(c.activeOnly);
+    form.setVisible(c.windowVisible);
+    screen.shots.clear();
+    form.Timer->start();
+    form.Job->Capturing = c.capturing;
+    timerRanDuringShot = true;
+    form.TimerTimer();
+    EXPECT_EQ(screen.shots, c.shots);
+    EXPECT_EQ(form.Timer->isActive(), c.timerRunsAfter);
+    if (!c.shots.empty()) EXPECT_FALSE(timerRanDuringShot) << "the timer must be off while the shot runs";
+  }
+}
+
+TEST_F(ResidentMode, EnteringHidesClearsTheBusyFlagAndArmsTheTimerFromItsBox) {
+  for (const bool timerBox : {false, true}) {
+    SCOPED_TRACE(timerBox ? "timer box ticked" : "timer box unticked");
+    form.show();
+    form.CheckBox3->setChecked(timerBox);
+    form.Job->Capturing = true;  // a failed or interrupted shot left it set
+    form.SetResidentMode(true);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Job->Capturing);
+    EXPECT_EQ(form.Timer->isActive(), timerBox);
+    ASSERT_NE(form.TrayIcon, nullptr);
+    EXPECT_TRUE(form.TrayIcon->isVisible());
+    EXPECT_EQ(form.TrayIcon->toolTip(), QStringLiteral("VelnorTOOL"));
+
+    form.SetResidentMode(false);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.Timer->isActive());
+    EXPECT_FALSE(form.TrayIcon->isVisible());
+  }
+}
+
+TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
+  GoResident();
+  form.WMTrayNotify(TFMain::TrayMouse::Other);
+  EXPECT_FALSE(form.isVisible());
+  form.WMTrayNotify(TFMain::TrayMouse::LeftDoubleClick);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.TrayIcon->isVisible());
+
+  GoResident();
+  form.N1->trigger();
+  EXPECT_TRUE(form.isVisible());
+
+  GoResident();
+  form.WMTrayNotify(TFMain::TrayMouse::RightButtonDown);
+  EXPECT_TRUE(form.PopupMenu->isVisible());
+  form.PopupMenu->close();
+  EXPECT_FALSE(form.isVisible());
+}
+
+// The menu flips a checkable item's mark before it reports the click; the
+// option must still change exactly once per click, and stay mirrored.
+TEST_F(ResidentMode, MenuTogglesFlipTheirCheckBoxOncePerClick) {
+  GoResident();
+  for (const bool expected : {true, false, true}) {
+    form.N5->trigger();
+    EXPECT_EQ(form.CheckBox1->isChecked(), expected);
+    EXPECT_EQ(form.N5->isChecked(), expected);
+    EXPECT_EQ(form.CursorOptionOn(), expected);
+
+    form.N6->trigger();
+    EXPECT_EQ(form.CheckBox3->isChecked(), expected);
+    EXPECT_EQ(form.N6->isChecked(), expected);
+    EXPECT_EQ(form.Timer->isActive(), expected) << "the timer follows its item at once";
+  }
+  // Called directly, without the menu's own flip, the handlers invert too.
+  form.N5Click();
+  EXPECT_FALSE(form.CheckBox1->isChecked());
+  EXPECT_FALSE(form.N5->isChecked());
+}
+
+TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
+  GoResident();
+  bool ran = false;
+  QTimer::singleShot(0, &form, [&] { ran = true; });
+  form.SetTrayIcon(TrayIconKind::Capture);
+  EXPECT_TRUE(ran);
+  const auto pixels = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); };
+  const QImage capture = pixels(QIcon(QStringLiteral(":/icons/capture-32.png")));
+  const QImage program = pixels(QIcon(QStringLiteral(":/icons/program-32.png")));
+  ASSERT_FALSE(capture.isNull());
+  ASSERT_NE(capture, program);
+  EXPECT_EQ(pixels(form.TrayIcon->icon()), capture);
+  form.SetTrayIcon(TrayIconKind::Program);
+  EXPECT_EQ(pixels(form.TrayIcon->icon()), program);
+}
+
+}  // namespace
+}  // namespace velnor
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Q_INIT_RESOURCE(icons);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

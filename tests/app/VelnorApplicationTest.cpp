@@ -1,0 +1,160 @@
+// The application object: the end of the event loop when the main form
+// closes, the session-end signals, and the program-wide error handler.
+// Offscreen; each test runs in its own process under ctest.
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "app/NullScreenSource.h"
+#include "app/SessionSignals.h"
+#include "app/VelnorApplication.h"
+#include "ui/TFMain.h"
+
+namespace velnor {
+namespace {
+
+VelnorApplication& App() { return *static_cast<VelnorApplication*>(QCoreApplication::instance()); }
+
+// Counts the close requests that reach a window.
+class CloseCounter final : public QObject {
+ public:
+  int closes = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++closes;
+    return false;
+  }
+};
+
+// What the user saw of a message box.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool topmost = false;
+  QWidget* owner = nullptr;
+  int buttons = 0;
+};
+
+// Presses OK on each message box that comes up, after `whileOpen` has run.
+class BoxWatcher final : public QObject {
+ public:
+  explicit BoxWatcher(std::function<void()> whileOpen = {}) : whileOpen_(std::move(whileOpen)) {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { Poll(); });
+    timer->start(10);
+  }
+  std::vector<SeenBox> seen;
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box == current_) return;
+    current_ = box;
+    seen.push_back({box->windowTitle(), box->text(), box->icon(),
+                    box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), box->parentWidget(),
+                    static_cast<int>(box->buttons().size())});
+    if (whileOpen_) whileOpen_();
+    QTimer::singleShot(50, box, [box] { box->button(QMessageBox::Ok)->click(); });
+  }
+  std::function<void()> whileOpen_;
+  QMessageBox* current_ = nullptr;
+};
+
+TEST(VelnorApplication, ClosingTheHiddenMainFormEndsTheEventLoop) {
+  QWidget form;
+  CloseCounter counter;
+  form.installEventFilter(&counter);
+  App().SetMainForm(&form);
+  // Another window closing while the form is hidden (resident) ends nothing.
+  QWidget other;
+  other.show();
+  QTimer::singleShot(0, &other, [&] { other.close(); });
+  QTimer::singleShot(30, &form, [&] { form.close(); });
+  EXPECT_EQ(App().exec(), 0);
+  EXPECT_EQ(counter.closes, 1);
+  App().SetMainForm(nullptr);
+}
+
+TEST(VelnorApplication, SessionEndSignalsCloseTheMainFormOnce) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    QWidget form;
+    CloseCounter counter;
+    form.installEventFilter(&counter);
+    App().SetMainForm(&form);
+    int delivered = 0;
+    SessionSignals watch([&](int number) {
+      EXPECT_EQ(number, signalNumber);
+      ++delivered;
+      App().EndSession();
+    });
+    // Sent twice before the loop runs: both arrive, the window closes once.
+    std::raise(signalNumber);
+    std::raise(signalNumber);
+    EXPECT_EQ(delivered, 0) << "nothing may run inside the signal handler";
+    EXPECT_EQ(App().exec(), 0);
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(counter.closes, 1);
+    App().SetMainForm(nullptr);
+  }
+}
+
+// An error escaping a handler: one top-most message with the main form as
+// owner, then the end without the close query (nothing saved); a second
+// error while the message is up, and hotkeys, change nothing.
+TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery) {
+  NullScreenSource screen;
+  TFMain form(screen);
+  CloseCounter counter;
+  form.installEventFilter(&counter);
+  App().SetMainForm(&form);
+  form.show();
+
+  bool capturingWhileOpen = false;
+  BoxWatcher watcher([&] {
+    capturingWhileOpen = form.Job->Capturing;
+    QTimer::singleShot(0, &form, [] { throw std::runtime_error("second"); });
+  });
+  QTimer::singleShot(0, &form, [] { throw VelnorError("first"); });
+
+  EXPECT_EQ(App().exec(), VelnorApplication::kErrorExitCode);
+  EXPECT_TRUE(App().Terminating());
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  const SeenBox& box = watcher.seen.front();
+  EXPECT_EQ(box.title, QStringLiteral("警告"));
+  EXPECT_EQ(box.text, QStringLiteral("不明なエラーが検出されたため一旦プログラムを終了します\n"
+                                     "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
+                                     "それでも改善されない場合、製作者にメールで通告して下さい"));
+  EXPECT_EQ(box.icon, QMessageBox::Warning);
+  EXPECT_TRUE(box.topmost);
+  EXPECT_EQ(box.owner, &form);
+  EXPECT_EQ(box.buttons, 1);
+  EXPECT_TRUE(capturingWhileOpen) << "no shot may start while the program is ending";
+  EXPECT_EQ(counter.closes, 0) << "the close query saves; an error must not pass through it";
+
+  // A session end arriving afterwards does not save either.
+  App().EndSession();
+  EXPECT_EQ(counter.closes, 0);
+  App().SetMainForm(nullptr);
+}
+
+}  // namespace
+}  // namespace velnor
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Q_INIT_RESOURCE(icons);
+  velnor::VelnorApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}
