@@ -14,7 +14,7 @@ namespace velnor {
 namespace {
 
 void ApplySizes(benchmark::internal::Benchmark* bench) {
-  bench->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+  bench->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void ReadRows(benchmark::State& state, int depth) {

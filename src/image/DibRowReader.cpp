@@ -47,8 +47,7 @@ DibRowReader::DibRowReader(const Bitmap& bitmap, int depth)
     : bitmap_(bitmap),
       depth_(depth),
       stride_(0),
-      route_(Route::Generic),
-      codec_(bitmap.Format(), bitmap.ColourTable()) {
+      route_(Route::Generic) {
   if (!CanRead(bitmap, depth)) throw std::invalid_argument("unsupported device-independent depth");
   stride_ = DibStride(bitmap.Width(), depth);
   const PixelFormat& format = bitmap.Format();
@@ -61,6 +60,7 @@ DibRowReader::DibRowReader(const Bitmap& bitmap, int depth)
   } else if (IsRgb555(format) && depth == 16) {
     route_ = Route::Rgb555To16;
   } else {
+    codec_.emplace(format, bitmap.ColourTable());
     colours_.resize(static_cast<std::size_t>(bitmap.Width()));
   }
 }
@@ -101,7 +101,7 @@ void DibRowReader::Read(int y, std::uint8_t* out) const {
 
 void DibRowReader::ReadGeneric(const std::uint8_t* row, std::uint8_t* out) const {
   const int width = bitmap_.Width();
-  codec_.DecodeRow(row, 0, width, colours_.data());
+  codec_->DecodeRow(row, 0, width, colours_.data());
   const auto count = static_cast<std::size_t>(width);
   switch (depth_) {
     case 32:

@@ -4,6 +4,7 @@
 // repeated for every row.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "image/Bitmap.h"
@@ -33,7 +34,7 @@ class DibRowReader {
   int depth_;
   std::size_t stride_;
   Route route_;
-  PixelCodec codec_;
+  std::optional<PixelCodec> codec_;  // only the general route needs one
   mutable std::vector<std::uint32_t> colours_;  // one row as 0x00RRGGBB
 };
 
