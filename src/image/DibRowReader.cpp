@@ -67,6 +67,7 @@ DibRowReader::DibRowReader(const Bitmap& bitmap, int depth)
 
 void DibRowReader::Read(int y, std::uint8_t* out) const {
   if (y < 0 || y >= bitmap_.Height()) throw std::out_of_range("row outside the bitmap");
+  if (stride_ == 0) return;  // no columns: nothing to read, nothing to pad
   const std::uint8_t* row = bitmap_.Row(y);
   const auto width = static_cast<std::size_t>(bitmap_.Width());
   const std::size_t used = UsedBytes(bitmap_.Width(), depth_);
