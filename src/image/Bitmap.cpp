@@ -1,6 +1,7 @@
 #include "image/Bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -53,8 +54,24 @@ std::vector<RgbQuad> CompleteTable(int bits, std::vector<RgbQuad> table) {
   return table;
 }
 
+// A channel mask must be one run of bits inside the pixel; anything else
+// would make the channel arithmetic read neighbouring channels or no bits.
+bool IsUsableMask(std::uint32_t mask, int bits) {
+  if (mask == 0) return true;  // a channel the display does not have reads as 0
+  if (bits < 32 && (mask >> bits) != 0) return false;
+  const std::uint32_t run = mask >> std::countr_zero(mask);
+  return (run & (run + 1)) == 0;
+}
+
 void CheckFormat(const PixelFormat& format) {
   if (!IsValidDepth(format.bitsPerPixel)) throw std::invalid_argument("unsupported bits per pixel");
+  if (format.bitsPerPixel <= 8) return;
+  for (std::uint32_t mask : {format.redMask, format.greenMask, format.blueMask}) {
+    if (!IsUsableMask(mask, format.bitsPerPixel)) throw std::invalid_argument("unusable channel mask");
+  }
+  if ((format.redMask & format.greenMask) | (format.redMask & format.blueMask) | (format.greenMask & format.blueMask)) {
+    throw std::invalid_argument("overlapping channel masks");
+  }
 }
 
 }  // namespace

@@ -67,8 +67,11 @@ class Bitmap {
 
   // A new bitmap of the given size and format, filled white. For indexed
   // formats `colourTable` gives the colours of the indices (2^bits entries;
-  // 1 bit defaults to black, white). Throws EOutOfResources when the size
-  // cannot be allocated.
+  // a shorter table is completed with black; an empty one defaults to black,
+  // white for 1 bit, the 16 standard colours for 4 bits, a grey ramp for 8).
+  // Throws EOutOfResources when the size cannot be allocated, and
+  // std::invalid_argument for a negative size, a pixel size other than
+  // 1/4/8/16/24/32 or channel masks that are not separate runs of bits.
   Bitmap(int width, int height, const PixelFormat& format,
          std::vector<RgbQuad> colourTable = {});
 

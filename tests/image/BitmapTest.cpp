@@ -172,6 +172,21 @@ TEST(BitmapDibRows, UnsupportedDepthsAreRefused) {
   EXPECT_THROW(indexed.ReadDibRows(16), std::invalid_argument);
 }
 
+TEST(BitmapSize, FormatsTheChannelMathCannotHandleAreRefused) {
+  const PixelFormat bad[] = {
+      {12, 0xF00u, 0x0F0u, 0x00Fu, false},           // no such pixel size
+      {16, 0x1F0000u, 0x07E0u, 0x001Fu, false},      // red outside 16 bits
+      {32, 0x00FF00FFu, 0x0000FF00u, 0u, false},     // red in two runs
+      {32, 0x00FFFF00u, 0x0000FF00u, 0xFFu, false},  // red and green overlap
+  };
+  for (const PixelFormat& format : bad) {
+    EXPECT_THROW(Bitmap(1, 1, format), std::invalid_argument);
+    std::uint8_t pixel[4] = {};
+    EXPECT_THROW(Bitmap::Wrap(1, 1, format, pixel, 4, nullptr), std::invalid_argument);
+  }
+  EXPECT_THROW(Bitmap(-1, 1, PixelFormat::Xrgb32()), std::invalid_argument);
+}
+
 TEST(BitmapSize, StrideAndUnallocatableSizes) {
   EXPECT_EQ(DibStride(1, 24), 4u);
   EXPECT_EQ(DibStride(3, 16), 8u);
