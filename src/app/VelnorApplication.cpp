@@ -25,6 +25,7 @@ bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
         !terminating_) {
       // The close query has run and saved: the program ends. quit() leaves
       // every running event loop, modal ones included.
+      closed_ = true;
       QCoreApplication::quit();
     }
     return result;
@@ -59,7 +60,9 @@ void VelnorApplication::EndSession() {
     QCoreApplication::exit(kErrorExitCode);
     return;
   }
-  if (mainForm_ != nullptr) mainForm_->close();
+  // Once the main form has closed, the loop is ending already; a second
+  // signal must not run the close query (and the save) again.
+  if (mainForm_ != nullptr && !closed_) mainForm_->close();
 }
 
 }  // namespace velnor

@@ -23,7 +23,10 @@ class VelnorApplication final : public QApplication {
   // The window whose close ends the program and that owns the error message.
   // When it is the program's TFMain, the error handler also stops its shots
   // and removes its tray icon.
-  void SetMainForm(QWidget* form) { mainForm_ = form; }
+  void SetMainForm(QWidget* form) {
+    mainForm_ = form;
+    closed_ = false;
+  }
 
   // The program-wide error handler: the fixed top-most message, then the end
   // of the program without the main form's close query, so nothing is saved.
@@ -48,6 +51,7 @@ class VelnorApplication final : public QApplication {
   QWidget* mainForm_ = nullptr;
   bool terminating_ = false;
   bool reporting_ = false;
+  bool closed_ = false;  // the main form has accepted a close
 };
 
 }  // namespace velnor

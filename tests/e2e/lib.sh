@@ -1,0 +1,162 @@
+# Shared steps of the end-to-end tests. Sourced by each test, which runs
+# inside tests/tools/with-xsession.sh --wm --tray with the program's path as
+# its first argument. The program is copied into a private folder so that
+# its setting.ini and its shots (the program's folder is the default output
+# folder) stay there.
+set -euo pipefail
+
+PROGRAM_SOURCE=$(realpath "$1")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/velnor-e2e-XXXXXX")
+APP_DIR=$WORK/app
+mkdir -p "$APP_DIR"
+cp "$PROGRAM_SOURCE" "$APP_DIR/velnortool"
+PROGRAM=$APP_DIR/velnortool
+MAIN_TITLE='VelnorTOOL ver1.01 beta'
+PYTHON=/usr/bin/python3
+PROGRAM_PID=
+_started_pids=()
+
+_cleanup() {
+  local pid
+  for pid in "${_started_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in "${_started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap _cleanup EXIT
+
+step() { echo "-- $*"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$WORK"/*.log; do
+    [ -s "$log" ] && { echo "== $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds;
+# fails when it has not within SECONDS.
+wait_until() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# The default openbox configuration binds Print and Alt+Print itself; a key
+# another client has grabbed never reaches the program. Give them back.
+free_print_keys() {
+  mkdir -p "$XDG_CONFIG_HOME/openbox"
+  sed '/<keybind key="\(A-\)\?Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml \
+    > "$XDG_CONFIG_HOME/openbox/rc.xml"
+  openbox --reconfigure
+}
+
+# start_program [NAME]: starts the program in the background; its pid goes
+# to PROGRAM_PID, its output to $WORK/NAME.log.
+start_program() {
+  local name=${1:-program}
+  "$PROGRAM" > "$WORK/$name.log" 2>&1 &
+  PROGRAM_PID=$!
+  _started_pids+=("$PROGRAM_PID")
+}
+
+# wait_exit PID SECONDS: waits for the process to end and puts its exit code
+# into EXIT_CODE. (Not in a subshell: only this shell can collect it.)
+wait_exit() {
+  local pid=$1 limit=$2
+  wait_until "$limit" _not_running "$pid" || fail "process $pid did not end within $limit s"
+  EXIT_CODE=0
+  wait "$pid" || EXIT_CODE=$?
+}
+_not_running() { ! kill -0 "$1" 2>/dev/null; }
+
+running() { kill -0 "$PROGRAM_PID" 2>/dev/null; }
+
+main_window() { xdotool search --onlyvisible --name "^${MAIN_TITLE}\$" | head -n1; }
+main_window_shown() { [ -n "$(main_window)" ]; }
+main_window_hidden() { [ -z "$(main_window)" ]; }
+
+# The tray icon: the program's visible window named "VelnorTOOL" (the tray
+# host has embedded it).
+tray_icon() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^VelnorTOOL$' 2>/dev/null | head -n1; }
+tray_icon_shown() { [ -n "$(tray_icon)" ]; }
+
+_parent() { xwininfo -children -id "$1" | sed -n 's/^  Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+_root() { xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# top_level WINDOW: the child of the root that holds WINDOW.
+top_level() {
+  local window=$1 parent root
+  root=$(_root)
+  while parent=$(_parent "$window") && [ "$parent" != "$root" ]; do window=$parent; done
+  echo "$window"
+}
+
+# in_tray_host WINDOW: whether the tray host (trayer) has embedded WINDOW.
+in_tray_host() {
+  local window=$1 root
+  root=$(_root)
+  while window=$(_parent "$window") && [ -n "$window" ] && [ "$window" != "$root" ]; do
+    xprop -id "$window" WM_CLASS 2>/dev/null | grep -qi trayer && return 0
+  done
+  return 1
+}
+tray_icon_embedded() { local icon; icon=$(tray_icon); [ -n "$icon" ] && in_tray_host "$icon"; }
+
+# geometry WINDOW: "WIDTHxHEIGHT+X+Y" in root coordinates.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /^  Width/{w=$2} /^  Height/{h=$2} END{print w "x" h "+" x "+" y}'
+}
+
+press_start_button() {
+  local window
+  window=$(main_window)
+  [ -n "$window" ] || fail "no settings window to press the start button on"
+  # The start button spans 8..347 x 232..257 of the window.
+  xdotool mousemove --window "$window" 177 244 click 1
+}
+
+# shots: the shot files in the output folder, oldest first.
+shots() { ls -1tr "$APP_DIR" | grep -E '\.(bmp|jpg|png)$' || true; }
+shot_count() { shots | wc -l; }
+shot_count_is() { [ "$(shot_count)" -eq "$1" ]; }
+
+# image_size FILE: "WIDTHxHEIGHT" as an independent decoder reads it.
+image_size() {
+  "$PYTHON" -c 'import sys; from PIL import Image; w, h = Image.open(sys.argv[1]).size; print(f"{w}x{h}")' "$1"
+}
+
+# The visible windows of the program other than the tray icon and the
+# settings window: an open menu or message box.
+popup_windows() {
+  local icon window
+  icon=$(tray_icon)
+  for window in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+    [ "$window" = "$icon" ] && continue
+    [ "$(xdotool getwindowname "$window")" = "$MAIN_TITLE" ] && continue
+    echo "$window"
+  done
+}
+popup_open() { [ -n "$(popup_windows)" ]; }
+popup_closed() { [ -z "$(popup_windows)" ]; }
+
+open_tray_menu() {
+  local icon
+  icon=$(tray_icon)
+  [ -n "$icon" ] || fail "no tray icon to click"
+  xdotool mousemove --window "$icon" 11 11 click 3
+  wait_until 10 popup_open || fail "the tray menu did not open on a right click"
+}
+
+# ini_value KEY: the value of KEY in the program's setting.ini.
+ini_value() { sed -n "s/^$1=//p" "$APP_DIR/setting.ini"; }
+
+# message_box: the window of a message box titled "警告".
+message_box() { xdotool search --onlyvisible --name '警告' | head -n1; }
+message_box_shown() { [ -n "$(message_box)" ]; }
