@@ -13,7 +13,7 @@ wait_until 20 main_window_shown || fail "the settings window did not show"
 step "the start button sends the program to the tray"
 press_start_button
 wait_until 10 main_window_hidden || fail "the window stayed up after the start button"
-wait_until 10 tray_icon_embedded || fail "no tray icon appeared in the tray host"
+wait_until 10 tray_icon_shown || fail "no tray icon appeared in the tray host"
 
 step "Print Screen saves the whole screen"
 xdotool key Print

@@ -77,14 +77,27 @@ _not_running() { ! kill -0 "$1" 2>/dev/null; }
 
 running() { kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
-main_window() { xdotool search --onlyvisible --name "^${MAIN_TITLE}\$" | head -n1; }
+main_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --name "^${MAIN_TITLE}\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$window")" = "$MAIN_TITLE" ] && { echo "$window"; return; }
+  done
+  return 0
+}
 main_window_shown() { [ -n "$(main_window)" ]; }
 main_window_hidden() { [ -z "$(main_window)" ]; }
 
-# The tray icon: the program's visible window named "VelnorTOOL" (the tray
-# host has embedded it).
-tray_icon() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^VelnorTOOL$' 2>/dev/null | head -n1; }
+# The tray icon: the program's window that the tray host (trayer) has
+# embedded.
+tray_icon() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+    in_tray_host "$window" && { echo "$window"; return; }
+  done
+  return 0
+}
 tray_icon_shown() { [ -n "$(tray_icon)" ]; }
+tray_icon_gone() { [ -z "$(tray_icon)" ]; }
 
 _parent() { xwininfo -children -id "$1" | sed -n 's/^  Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
 _root() { xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'; }
@@ -106,7 +119,6 @@ in_tray_host() {
   done
   return 1
 }
-tray_icon_embedded() { local icon; icon=$(tray_icon); [ -n "$icon" ] && in_tray_host "$icon"; }
 
 # geometry WINDOW: "WIDTHxHEIGHT+X+Y" in root coordinates.
 geometry() {

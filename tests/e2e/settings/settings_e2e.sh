@@ -107,7 +107,7 @@ case "$scenario" in
     kill "$xev_pid"
     wait "$xev_pid" 2>/dev/null || true
     grep -q '^CreateNotify' "$work/xev.log" || fail "xev saw the program create no window"
-    mapped=$(grep -A1 '^MapNotify' "$work/xev.log" | grep -o 'window 0x[0-9a-f]*' | awk '{print $2}' | sort -u)
+    mapped=$(grep -A1 '^MapNotify' "$work/xev.log" | grep -o 'window 0x[0-9a-f]*' | awk '{print $2}' | sort -u || true)
     for window in $(xdotool search --name "$title" || true); do
       for id in $mapped; do
         [ $((id)) -ne $((window)) ] || fail "the main window was mapped"
