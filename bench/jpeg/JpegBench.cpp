@@ -1,7 +1,8 @@
 // Cost of saving a captured 32-bit screen as a progressive JPEG at quality 90
 // (what a shot does), at three screen sizes: encoding into memory, with the
 // quick row feed and with the plain one (whole image to 24-bit rows, each
-// reordered), and writing the file to a tmpfs and to disk.
+// reordered), a baseline file for comparison, and writing the file to a tmpfs
+// and to disk.
 // MB/s counts the picture's 24-bit pixels (width x height x 3), not the file.
 
 #include <benchmark/benchmark.h>
@@ -33,12 +34,12 @@ void CountPixels(benchmark::State& state, const Bitmap& bitmap, std::size_t file
   state.counters["file_KiB"] = static_cast<double>(fileBytes) / 1024.0;
 }
 
-void Encode(benchmark::State& state, JpegRowFeed feed) {
+void Encode(benchmark::State& state, JpegRowFeed feed, bool progressive = true) {
   const Bitmap bitmap = Fixture(state);
   std::size_t fileBytes = 0;
   for (auto _ : state) {
     MemoryStream out;
-    EncodeJpegData(&bitmap, kQuality, true, out, feed);
+    EncodeJpegData(&bitmap, kQuality, progressive, out, feed);
     fileBytes = out.Size();
     benchmark::DoNotOptimize(out.Bytes().data());
   }
@@ -63,11 +64,14 @@ void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place) {
 
 void BM_EncodeJpeg_Memory(benchmark::State& state) { Encode(state, JpegRowFeed::Native); }
 void BM_EncodeJpeg_Memory_DibRowsFeed(benchmark::State& state) { Encode(state, JpegRowFeed::DibRows); }
+// For comparison only: shots are always progressive.
+void BM_EncodeJpeg_Memory_Baseline(benchmark::State& state) { Encode(state, JpegRowFeed::Native, false); }
 void BM_WriteJpegFile_Tmpfs(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::InMemory); }
 void BM_WriteJpegFile_Disk(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::OnDisk); }
 
 BENCHMARK(BM_EncodeJpeg_Memory)->Apply(ApplySizes);
 BENCHMARK(BM_EncodeJpeg_Memory_DibRowsFeed)->Apply(ApplySizes);
+BENCHMARK(BM_EncodeJpeg_Memory_Baseline)->Apply(ApplySizes);
 BENCHMARK(BM_WriteJpegFile_Tmpfs)->Apply(ApplySizes);
 BENCHMARK(BM_WriteJpegFile_Disk)->Apply(ApplySizes);
 
