@@ -1,0 +1,48 @@
+# A second start while the program runs, in the settings window and in the
+# tray: a top-most warning, exit code 0, the running copy untouched. Once
+# the first copy has ended, a new start succeeds.
+source "$(dirname "$0")/lib.sh"
+
+start_program first
+first=$PROGRAM_PID
+wait_until 20 main_window_shown || fail "the settings window did not show"
+
+# second_start_is_refused: starts a second copy, closes its message and
+# checks that it ended with 0 and showed no settings window of its own.
+second_start_is_refused() {
+  start_program second
+  local second=$PROGRAM_PID box
+  wait_until 20 message_box_shown || fail "the second start showed no message"
+  box=$(message_box)
+  [ "$(xdotool getwindowname "$box")" = "警告" ] || fail "message titled '$(xdotool getwindowname "$box")'"
+  xprop -id "$box" _NET_WM_PID | grep -q " $second\$" || fail "the message is not the second copy's"
+  xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message is not kept on top"
+  [ "$(xdotool search --onlyvisible --pid "$second" | wc -l)" = 1 ] || fail "the second copy showed more than its message"
+  xdotool windowactivate --sync "$box" key Return
+  wait_exit "$second" 20
+  [ "$EXIT_CODE" = 0 ] || fail "the refused start ended with $EXIT_CODE"
+  PROGRAM_PID=$first
+  running || fail "the running copy ended"
+}
+
+step "a second start while the settings window is shown"
+second_start_is_refused
+main_window_shown || fail "the running copy's window went away"
+
+step "a second start while the first sits in the tray"
+press_start_button
+wait_until 10 tray_icon_shown || fail "no tray icon appeared"
+second_start_is_refused
+tray_icon_shown || fail "the running copy's tray icon went away"
+[ ! -e "$APP_DIR/setting.ini" ] || fail "a setting was written by the refused start"
+
+step "after the first copy ends, a new start succeeds"
+kill -TERM "$first"
+wait_exit "$first" 20
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after SIGTERM"
+start_program third
+wait_until 20 main_window_shown || fail "the start after the first copy ended was refused"
+message_box_shown && fail "a message came up at the start after the first copy ended"
+kill -TERM "$PROGRAM_PID"
+wait_exit "$PROGRAM_PID" 20
+echo "PASS"
