@@ -98,7 +98,7 @@ std::uint32_t ServerPixelLayout::IndexAt(const std::uint8_t* src, int x) const {
       const std::size_t bit = bitmapMsbFirst ? unitBits - 1 - k : k;
       const std::size_t significance = bit / 8;
       const std::size_t offset = imageMsbFirst ? unitBytes - 1 - significance : significance;
-      return (src[ux / unitBits * unitBytes + offset] >> (bit % 8)) & 1u;
+      return (static_cast<std::uint32_t>(src[ux / unitBits * unitBytes + offset]) >> (bit % 8)) & 1u;
     }
   }
 }

@@ -64,7 +64,7 @@ void X11KeyGrabber::ReadKeyboard() {
   xcb_generic_error_t* error = nullptr;
   auto mapping = TakeReply(
       xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), &error),
-      error);
+      &error);
   if (mapping == nullptr || numLock.empty()) return;
   const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());
   const int perModifier = mapping->keycodes_per_modifier;

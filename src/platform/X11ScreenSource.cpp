@@ -87,6 +87,7 @@ X11ScreenSource::X11ScreenSource(xcb_connection_t* borrowed)
 X11ScreenSource::X11ScreenSource(std::shared_ptr<XcbConnection> connection)
     : connection_(std::move(connection)) {
   xcb_connection_t* c = connection_->Get();
+  xcb_generic_error_t* error = nullptr;
   layout_ = ReadLayout(xcb_get_setup(c), connection_->Screen());
 
   xcb_prefetch_extension_data(c, &xcb_shm_id);
@@ -94,20 +95,20 @@ X11ScreenSource::X11ScreenSource(std::shared_ptr<XcbConnection> connection)
   xcb_prefetch_extension_data(c, &xcb_randr_id);
 
   if (!SharedMemoryForbidden() && ExtensionPresent(c, &xcb_shm_id)) {
-    auto version = TakeReply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr),
-                             nullptr);
+    auto version =
+        TakeReply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), &error), &error);
     useShm_ = version != nullptr;
   }
   if (ExtensionPresent(c, &xcb_xfixes_id)) {
     // The server only answers cursor requests once the client has said
     // which version it speaks.
     auto version = TakeReply(
-        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr), nullptr);
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), &error), &error);
     xfixes_ = version != nullptr && version->major_version >= 1;
   }
   if (ExtensionPresent(c, &xcb_randr_id)) {
     auto version = TakeReply(
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr), nullptr);
+        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), &error), &error);
     // The primary output arrived with 1.3.
     randr_ = version != nullptr &&
              (version->major_version > 1 ||
@@ -125,17 +126,17 @@ Rect X11ScreenSource::PrimaryMonitor() {
   xcb_generic_error_t* error = nullptr;
   auto primary = TakeReply(
       xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, screen.root), &error),
-      error);
+      &error);
   if (primary == nullptr || primary->output == XCB_NONE) return whole;
   auto output = TakeReply(
       xcb_randr_get_output_info_reply(
           c, xcb_randr_get_output_info(c, primary->output, XCB_CURRENT_TIME), &error),
-      error);
+      &error);
   if (output == nullptr || output->crtc == XCB_NONE) return whole;
   auto crtc = TakeReply(
       xcb_randr_get_crtc_info_reply(c, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME),
                                     &error),
-      error);
+      &error);
   if (crtc == nullptr || crtc->width == 0 || crtc->height == 0) return whole;
   return Rect{crtc->x, crtc->y, crtc->x + crtc->width, crtc->y + crtc->height};
 }
@@ -199,7 +200,7 @@ std::optional<Bitmap> X11ScreenSource::GrabShared(int x, int y, int width, int h
                             static_cast<std::uint16_t>(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
                             segment_->Id(), 0),
           &error),
-      error);
+      &error);
   if (reply == nullptr || reply->size < size) return std::nullopt;
   return Finish(width, height, segment_->Data(), stride, segment_);
 }
@@ -214,7 +215,7 @@ Bitmap X11ScreenSource::GrabPlain(int x, int y, int width, int height, std::size
                         static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                         static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
           &error),
-      error);
+      &error);
   if (reply == nullptr) throw VelnorError("The screen could not be read");
   const auto length = static_cast<std::size_t>(std::max(xcb_get_image_data_length(reply.get()), 0));
   if (stride != 0 && length / stride < static_cast<std::size_t>(height)) {
@@ -258,7 +259,7 @@ std::vector<RgbQuad> X11ScreenSource::ColourTable() {
                                               static_cast<std::uint32_t>(pixels.size()),
                                               pixels.data()),
                              &error),
-      error);
+      &error);
   if (reply == nullptr) {
     if (format.bitsPerPixel == 1) table[1] = RgbQuad{255, 255, 255, 0};
     return table;
@@ -279,7 +280,7 @@ std::optional<CursorImage> X11ScreenSource::QueryCursor() {
   xcb_connection_t* c = connection_->Get();
   xcb_generic_error_t* error = nullptr;
   auto reply = TakeReply(
-      xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), &error), error);
+      xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), &error), &error);
   if (reply == nullptr || reply->width == 0 || reply->height == 0) return std::nullopt;
   const std::size_t count = std::size_t{reply->width} * reply->height;
   const int length = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
@@ -302,7 +303,7 @@ xcb_atom_t X11ScreenSource::ActiveWindowAtom() {
   xcb_connection_t* c = connection_->Get();
   xcb_generic_error_t* error = nullptr;
   auto reply = TakeReply(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), &error), error);
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), &error), &error);
   if (reply == nullptr || reply->atom == XCB_NONE) return XCB_NONE;  // asked again next time
   activeWindowAtom_ = reply->atom;
   return reply->atom;
@@ -316,7 +317,7 @@ WindowId X11ScreenSource::ForegroundWindow() {
     auto property = TakeReply(
         xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1), &error),
-        error);
+        &error);
     if (property != nullptr && property->type == XCB_ATOM_WINDOW && property->format == 32 &&
         xcb_get_property_value_length(property.get()) >= 4) {
       std::uint32_t window = 0;
@@ -325,7 +326,7 @@ WindowId X11ScreenSource::ForegroundWindow() {
     }
   }
   // No window manager that tells us: the window with the keyboard focus.
-  auto focus = TakeReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error), error);
+  auto focus = TakeReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error), &error);
   if (focus == nullptr || focus->focus == XCB_NONE ||
       focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root) {
     return 0;
@@ -342,13 +343,13 @@ std::optional<Rect> X11ScreenSource::WindowRect(WindowId window) {
   xcb_window_t topLevel = window;
   for (int level = 0; topLevel != root; ++level) {
     if (level > 256) return std::nullopt;
-    auto tree = TakeReply(xcb_query_tree_reply(c, xcb_query_tree(c, topLevel), &error), error);
+    auto tree = TakeReply(xcb_query_tree_reply(c, xcb_query_tree(c, topLevel), &error), &error);
     if (tree == nullptr) return std::nullopt;  // the window is gone
     if (tree->parent == root || tree->parent == XCB_NONE) break;
     topLevel = tree->parent;
   }
   auto geometry =
-      TakeReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, topLevel), &error), error);
+      TakeReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, topLevel), &error), &error);
   if (geometry == nullptr) return std::nullopt;
   if (topLevel == root) return Rect{0, 0, geometry->width, geometry->height};
   const int border = 2 * geometry->border_width;

@@ -19,11 +19,16 @@ using XcbReply = std::unique_ptr<T, XcbFree>;
 
 using XcbError = XcbReply<xcb_generic_error_t>;
 
-// Takes ownership of a reply (null when the request failed); the error, if
-// any, is freed at once because callers only need to know that it failed.
+// Takes ownership of a reply (null when the request failed); the error that
+// the reply call stored in *error, if any, is freed at once because callers
+// only need to know that it failed. The error comes by address: the reply
+// call in the same argument list fills it in, and only the body runs after it.
 template <typename T>
-XcbReply<T> TakeReply(T* reply, xcb_generic_error_t* error) {
-  XcbError dropped(error);
+XcbReply<T> TakeReply(T* reply, xcb_generic_error_t** error) {
+  if (error != nullptr) {
+    XcbError dropped(*error);
+    *error = nullptr;
+  }
   return XcbReply<T>(reply);
 }
 
