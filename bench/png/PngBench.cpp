@@ -1,0 +1,155 @@
+// Cost of saving a captured 32-bit screen as PNG (what a shot does), stage by
+// stage, at three screen sizes: reading the bitmap into the pixel store,
+// turning the stored rows into Sub-filtered scanlines, zlib level 7 alone
+// over those scanlines, and the whole writer (a new object, the bitmap
+// assigned, the file written) into memory, onto a tmpfs and onto disk.
+// MB/s counts the picture's 24-bit pixels (width x height x 3), not the file.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "common/ByteStream.h"
+#include "support/DesktopFixture.h"
+#include "support/ScratchFolder.h"
+#include "writers/png/TChunkIDAT.h"
+#include "writers/png/TChunkIHDR.h"
+#include "writers/png/TPNGObject.h"
+
+namespace velnor {
+namespace {
+
+void ApplySizes(benchmark::internal::Benchmark* bench) {
+  bench->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+}
+
+Bitmap Fixture(const benchmark::State& state) {
+  return bench::DesktopBitmap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+void CountPixels(benchmark::State& state, const Bitmap& bitmap, std::size_t fileBytes = 0) {
+  auto pixelBytes = static_cast<std::int64_t>(bitmap.Width()) * bitmap.Height() * 3;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pixelBytes);
+  if (fileBytes > 0) state.counters["file_KiB"] = static_cast<double>(fileBytes) / 1024.0;
+}
+
+// Every scanline (filter byte and Sub-filtered row), top row first, as the
+// encoder hands them to zlib.
+std::vector<std::uint8_t> SubFilteredScanlines(TPNGObject& png) {
+  const TChunkIHDR& header = png.HeaderChunk();
+  const std::size_t length = std::size_t{header.Width} * 3;
+  TChunkIDAT rows(png);
+  rows.PrepareRows(png.FilterSet, length, 3);
+  std::vector<std::uint8_t> scanlines;
+  scanlines.reserve((length + 1) * header.Height);
+  for (std::size_t row = header.Height; row-- > 0;) {
+    TChunkIDAT::PackRowRGB8(header.StoredRow(row), rows.RawRow(), header.Width);
+    const std::uint8_t type = rows.ChooseRowFilter();
+    scanlines.push_back(type);
+    scanlines.insert(scanlines.end(), rows.FilteredRow(type), rows.FilteredRow(type) + length);
+  }
+  return scanlines;
+}
+
+void BM_PngAssignBitmap(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  for (auto _ : state) {
+    TPNGObject png;
+    png.AssignBitmap(bitmap);
+    benchmark::DoNotOptimize(png.HeaderChunk().PixelStore().data());
+  }
+  CountPixels(state, bitmap);
+}
+
+void BM_PngConvertAndSubFilter(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  TPNGObject png;
+  png.AssignBitmap(bitmap);
+  const TChunkIHDR& header = png.HeaderChunk();
+  const std::size_t length = std::size_t{header.Width} * 3;
+  TChunkIDAT rows(png);
+  for (auto _ : state) {
+    rows.PrepareRows(png.FilterSet, length, 3);
+    for (std::size_t row = header.Height; row-- > 0;) {
+      TChunkIDAT::PackRowRGB8(header.StoredRow(row), rows.RawRow(), header.Width);
+      benchmark::DoNotOptimize(rows.ChooseRowFilter());
+      benchmark::ClobberMemory();
+    }
+  }
+  CountPixels(state, bitmap);
+}
+
+void BM_PngDeflateLevel7Alone(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  TPNGObject png;
+  png.AssignBitmap(bitmap);
+  const std::vector<std::uint8_t> scanlines = SubFilteredScanlines(png);
+  std::vector<std::uint8_t> out(65535);
+  std::size_t compressed = 0;
+  for (auto _ : state) {
+    z_stream z{};
+    deflateInit(&z, 7);
+    z.next_in = scanlines.data();
+    z.avail_in = static_cast<uInt>(scanlines.size());
+    compressed = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      result = deflate(&z, Z_FINISH);
+      compressed += out.size() - z.avail_out;
+    }
+    deflateEnd(&z);
+  }
+  CountPixels(state, bitmap, compressed);
+}
+
+void BM_PngWriter_Memory(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  std::size_t fileBytes = 0;
+  for (auto _ : state) {
+    TPNGObject png;
+    png.AssignBitmap(bitmap);
+    png.SetIdatLimit(100);
+    MemoryStream out;
+    png.WriteToStream(out);
+    fileBytes = out.Size();
+    benchmark::DoNotOptimize(out.Bytes().data());
+  }
+  CountPixels(state, bitmap, fileBytes);
+}
+
+void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place) {
+  const Bitmap bitmap = Fixture(state);
+  bench::ScratchFolder folder(place);
+  const std::string path = folder.File("shot.png");
+  for (auto _ : state) {
+    TPNGObject png;
+    png.AssignBitmap(bitmap);
+    png.SetIdatLimit(100);
+    png.WriteToFile(path);
+  }
+  MemoryStream sized;
+  TPNGObject png;
+  png.AssignBitmap(bitmap);
+  png.WriteToStream(sized);
+  CountPixels(state, bitmap, sized.Size());
+}
+
+void BM_PngWriter_FileTmpfs(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::InMemory); }
+void BM_PngWriter_FileDisk(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::OnDisk); }
+
+BENCHMARK(BM_PngAssignBitmap)->Apply(ApplySizes);
+BENCHMARK(BM_PngConvertAndSubFilter)->Apply(ApplySizes);
+BENCHMARK(BM_PngDeflateLevel7Alone)->Apply(ApplySizes);
+BENCHMARK(BM_PngWriter_Memory)->Apply(ApplySizes);
+BENCHMARK(BM_PngWriter_FileTmpfs)->Apply(ApplySizes);
+BENCHMARK(BM_PngWriter_FileDisk)->Apply(ApplySizes);
+
+}  // namespace
+}  // namespace velnor
+
+BENCHMARK_MAIN();
