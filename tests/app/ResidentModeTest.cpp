@@ -134,7 +134,9 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
     form.TimerTimer();
     EXPECT_EQ(screen.shots, c.shots);
     EXPECT_EQ(form.Timer->isActive(), c.timerRunsAfter);
-    if (!c.shots.empty()) EXPECT_FALSE(timerRanDuringShot) << "the timer must be off while the shot runs";
+    if (!c.shots.empty()) {
+      EXPECT_FALSE(timerRanDuringShot) << "the timer must be off while the shot runs";
+    }
   }
 }
 

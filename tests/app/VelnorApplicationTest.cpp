@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include <csignal>
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/NullScreenSource.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
+#include "common/Errors.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
