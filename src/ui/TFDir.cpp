@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTreeView>
 
-#include "ui/FolderTest.h"
+#include "settings/FolderTest.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
@@ -80,7 +80,7 @@ std::string TFDir::SelectedPath() const {
 
 void TFDir::FormShow() { ShellTreeView->viewport()->update(); }
 
-void TFDir::ShellTreeViewChange() { Button1->setEnabled(NamesFolder(SelectedPath())); }
+void TFDir::ShellTreeViewChange() { Button1->setEnabled(IsExistingFolder(SelectedPath())); }
 
 void TFDir::Button1Click() {
   // Not tested again here: a folder removed since its selection is caught by

@@ -13,11 +13,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
+#include "ui/CompactTabStyle.h"
 #include "ui/TFMain.h"
 #include "ui/UpDown.h"
 
@@ -31,8 +36,11 @@ const QString kUiFamily = QStringLiteral("MS UI Gothic");
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
 
+// The designed family first; where the system lacks it, the Japanese sans
+// that every install of ours has, rather than whatever fontconfig picks.
 QFont PixelFont(const QString& family, int pixels, bool bold) {
-  QFont font(family);
+  QFont font;
+  font.setFamilies({family, QStringLiteral("Noto Sans CJK JP")});
   font.setPixelSize(pixels);
   font.setBold(bold);
   font.setUnderline(false);
@@ -55,6 +63,22 @@ QLabel* MakeLabel(QWidget* parent, int left, int top, const QString& text) {
   return label;
 }
 
+// Fonts other than the designed ones need more room: a label that would run
+// into the control to its right moves left, a check box widens to its text
+// and, at the box's right edge, moves left instead.
+void KeepLeftOf(QLabel* label, int controlLeft) {
+  const int overlap = label->geometry().right() + 3 - controlLeft;
+  if (overlap > 0) {
+    label->move(label->x() - overlap, label->y());
+  }
+}
+
+void FitCheckBox(QCheckBox* box) {
+  const int width = std::max(box->width(), box->sizeHint().width());
+  const int room = box->parentWidget()->width() - 6;
+  box->setGeometry(std::min(box->x(), room - width), box->y(), width, box->height());
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const QRect& place, const QString& text) {
   auto* edit = new QLineEdit(text, parent);
   edit->setFont(PixelFont(kUiFamily, 12, false));
@@ -62,6 +86,14 @@ QLineEdit* MakeEdit(QWidget* parent, const QRect& place, const QString& text) {
   edit->setTextMargins(0, 0, 0, 0);
   SetTextColour(edit, kBlack);
   return edit;
+}
+
+// Caps what the user can type or paste into `edit`. Not QLineEdit's
+// maxLength: that also cuts texts set from code, and a longer value from the
+// settings file must arrive whole so that its correction sees it.
+void LimitTyping(QLineEdit* edit, int characters) {
+  edit->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(characters)), edit));
 }
 
 QComboBox* MakeList(QWidget* parent, const QRect& place, const QStringList& entries, int selected) {
@@ -83,6 +115,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QRect& place, const QString& text
   box->setToolTip(hint);
   box->setCursor(Qt::PointingHandCursor);
   box->setChecked(checked);
+  FitCheckBox(box);
   return box;
 }
 
@@ -129,6 +162,7 @@ TFMain::TFMain(ScreenSource& screen, QWidget* parent)
   Page = new QTabWidget(this);
   Page->setGeometry(8, 16, 339, 209);
   Page->tabBar()->setCursor(Qt::PointingHandCursor);
+  Page->tabBar()->setStyle(new CompactTabStyle(Page->tabBar()->style()->name()));
   Page->tabBar()->setFont(PixelFont(kUiFamily, 12, false));
   SetTextColour(Page->tabBar(), kBlack);
 
@@ -176,9 +210,12 @@ void TFMain::BuildImageTab() {
                        {QStringLiteral("Bitmap Graphics"), QStringLiteral("Joint Photographic Experts Group"),
                         QStringLiteral("Portable Network Graphics")},
                        0);
+  // The longest format name shows whole, as far as the box allows.
+  ComboBox1->resize(std::clamp(ComboBox1->sizeHint().width(), ComboBox1->width(), GroupBox1->width() - 8 - ComboBox1->x()),
+                    ComboBox1->height());
   Label2 = MakeLabel(GroupBox1, 32, 67, QStringLiteral("画質:"));
   Edit1 = MakeEdit(GroupBox1, QRect(72, 64, 41, 20), QStringLiteral("100"));
-  Edit1->setMaxLength(3);
+  LimitTyping(Edit1, 3);
   UpDown1 = MakeUpDown(GroupBox1, QRect(113, 64, 16, 20), Edit1, 0, 100, 100);
   Label3 = MakeLabel(GroupBox1, 136, 67, QStringLiteral("(0-100)"));
   for (QWidget* quality : std::initializer_list<QWidget*>{Label2, Edit1, UpDown1, Label3}) {
@@ -187,6 +224,8 @@ void TFMain::BuildImageTab() {
   Bevel1 = MakeBevel(GroupBox1, QRect(16, 96, 281, 2));
   CheckBox1 = MakeCheckBox(GroupBox1, QRect(150, 112, 148, 17), QStringLiteral("マウスカーソルを挿入する"),
                            QStringLiteral("スクリーンショットにマウスカーソルを描写します"), true, false);
+  KeepLeftOf(Label1, ComboBox1->x());
+  KeepLeftOf(Label2, Edit1->x());
 }
 
 void TFMain::BuildSaveTab() {
@@ -211,6 +250,9 @@ void TFMain::BuildSaveTab() {
                            QStringLiteral("プログラム終了時にカウントを初期化しない"),
                            QStringLiteral("ファイル名に使用するカウントを終了後も保存し、次回からの起動以降も継続させます"),
                            true, true);
+  KeepLeftOf(Label4, Edit2->x());
+  KeepLeftOf(Label5, ComboBox2->x());
+  KeepLeftOf(Label6, Edit3->x());
 }
 
 void TFMain::BuildOtherTab() {
@@ -219,7 +261,7 @@ void TFMain::BuildOtherTab() {
                            QStringLiteral("指定した秒間隔毎に自動でスクリーンショットを撮影します"), false, false);
   Label7 = MakeLabel(GroupBox3, 25, 59, QStringLiteral("間隔:"));
   Edit4 = MakeEdit(GroupBox3, QRect(56, 56, 33, 20), QStringLiteral("2"));
-  Edit4->setMaxLength(3);
+  LimitTyping(Edit4, 3);
   UpDown2 = MakeUpDown(GroupBox3, QRect(89, 56, 16, 20), Edit4, 1, 600, 2);
   Label8 = MakeLabel(GroupBox3, 112, 59, QStringLiteral("秒 (1-600)"));
   CheckBox4 = MakeCheckBox(GroupBox3, QRect(176, 57, 121, 17), QStringLiteral("アクティブ画面の撮影"),
@@ -233,6 +275,8 @@ void TFMain::BuildOtherTab() {
                            QStringLiteral("次回からの起動時に設定画面を表示せず実行を開始します"), false, false);
   CheckBox6 = MakeCheckBox(GroupBox3, QRect(64, 128, 225, 17), QStringLiteral("Windows起動時にプログラムを起動する"),
                            QStringLiteral("Windowsの起動時に本プログラムを自動で起動させます"), true, false);
+  KeepLeftOf(Label7, Edit4->x());
+  KeepLeftOf(Label8, CheckBox4->x());
 }
 
 void TFMain::BuildVersionTab() {
@@ -247,7 +291,7 @@ void TFMain::BuildVersionTab() {
   };
   Label9 = new QLabel(QStringLiteral("-=Velnor TOOL=-"), GroupBox4);
   Label9->setFont(PixelFont(QStringLiteral("Tahoma"), 27, true));
-  Label9->setGeometry(34, 24, 241, 33);
+  Label9->setGeometry(34, 24, std::max(241, Label9->sizeHint().width()), 33);
   SetTextColour(Label9, QColor(0, 128, 128));
   Image1 = new QLabel(GroupBox4);
   Image1->setGeometry(56, 64, 32, 32);
@@ -259,7 +303,8 @@ void TFMain::BuildVersionTab() {
   Label10 = info(176, 64, QStringLiteral("Version:"));
   Label11 = info(232, 65, QStringLiteral("1.01(Beta"));
   Label12 = info(176, 84, QStringLiteral("Author:"));
-  Label13 = info(232, 84, QStringLiteral("VelnorTOOL developers"));
+  // Two lines: the column beside "Author:" is narrow.
+  Label13 = info(232, 84, QStringLiteral("VelnorTOOL\ndevelopers"));
   Label14 = info(16, 112, QStringLiteral("Mail:"));
   Label15 = info(64, 112, QStringLiteral("velnortool@example.org"));
   Label16 = info(16, 136, QStringLiteral("Home:"));

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "common/IntegerText.h"
-#include "ui/FolderTest.h"
+#include "settings/FolderTest.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 #include "ui/UpDown.h"
@@ -60,7 +60,7 @@ void TFMain::StartButtonClick() {
     Button1->click();
     return;
   }
-  if (!NamesFolder(folder.toStdString())) {
+  if (!IsExistingFolder(folder.toStdString())) {
     Warn(this, QStringLiteral("指定されたフォルダは存在しません"));
     Page->setCurrentIndex(kSaveTab);
     Edit2->clear();

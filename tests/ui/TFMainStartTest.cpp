@@ -1,0 +1,128 @@
+// The start button: its three checks with their messages, and the snapshot
+// it fixes before going into the tray.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <fstream>
+
+#include "UiTestSupport.h"
+#include "common/Errors.h"
+#include "support/ImageOracle.h"
+#include "ui/TFMain.h"
+
+namespace velnor::test {
+namespace {
+
+class StartTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    main_->Page->setCurrentIndex(3);
+    main_->Edit2->setText(QString::fromStdString(folder_.Path().string()));
+  }
+
+  bool Resident() const { return main_->TrayIcon != nullptr && main_->TrayIcon->isVisible(); }
+
+  TempDir folder_;
+};
+
+TEST_F(StartTest, MissingOrWrongFolderWarnsAndOpensThePicker) {
+  struct Case {
+    QString folder;
+    QString message;
+  };
+  const Case cases[] = {
+      {QString(), QStringLiteral("保存先を指定して下さい")},
+      {QString::fromStdString((folder_.Path() / "gone").string()), QStringLiteral("指定されたフォルダは存在しません")},
+      {QStringLiteral("   "), QStringLiteral("指定されたフォルダは存在しません")},  // spaces are not "empty"
+      {QString::fromStdString(folder_.File("file")), QStringLiteral("指定されたフォルダは存在しません")},
+  };
+  { std::ofstream(folder_.File("file")) << "x"; }
+  for (const Case& c : cases) {
+    main_->Page->setCurrentIndex(3);
+    main_->Edit2->setText(c.folder);
+    ModalWatcher watcher;
+    main_->StartButtonClick();
+    ASSERT_EQ(watcher.seen.size(), 2U) << c.folder.toStdString();
+    const ModalWatcher::Seen& message = watcher.seen[0];
+    EXPECT_EQ(message.kind, QStringLiteral("message"));
+    EXPECT_EQ(message.text, c.message);
+    EXPECT_EQ(message.title, QStringLiteral("警告"));
+    EXPECT_TRUE(message.warning);
+    EXPECT_TRUE(message.onlyOk);
+    EXPECT_FALSE(message.topmost);
+    EXPECT_EQ(message.owner, main_.get());
+    EXPECT_EQ(watcher.seen[1].kind, QStringLiteral("picker"));
+    EXPECT_EQ(main_->Page->currentIndex(), 1);
+    EXPECT_TRUE(main_->Edit2->text().isEmpty());
+    EXPECT_FALSE(Resident());
+    EXPECT_TRUE(main_->Job->Snapshot.SavePath.empty());
+  }
+}
+
+TEST_F(StartTest, EmptyNameWarnsOnlyWhileTheNameFieldIsShown) {
+  main_->Edit3->clear();
+  main_->hide();  // as after the auto-start at program start
+  {
+    ModalWatcher watcher;
+    main_->StartButtonClick();
+    ASSERT_EQ(watcher.seen.size(), 1U);
+    EXPECT_EQ(watcher.seen[0].text, QStringLiteral("ファイル名の文字例を指定して下さい"));
+    EXPECT_EQ(watcher.seen[0].title, QStringLiteral("警告"));
+    EXPECT_EQ(watcher.seen[0].owner, main_.get());
+  }
+  EXPECT_TRUE(main_->isVisible());
+  EXPECT_EQ(main_->Page->currentIndex(), 1);
+  EXPECT_EQ(main_->focusWidget(), main_->Edit3);
+  EXPECT_FALSE(Resident());
+
+  // Date-and-time names use no name text: an empty one is taken as it is.
+  main_->ComboBox2->setCurrentIndex(0);
+  main_->ComboBox2Select();
+  ModalWatcher watcher;
+  main_->StartButtonClick();
+  EXPECT_TRUE(watcher.seen.empty());
+  EXPECT_TRUE(Resident());
+  EXPECT_FALSE(main_->isVisible());
+  EXPECT_EQ(main_->Job->Snapshot.NameMode, 0);
+  EXPECT_EQ(main_->Job->Snapshot.NameText, "");
+}
+
+TEST_F(StartTest, SnapshotTakesTheControlsAndOneFinalSlash) {
+  const std::string folder = folder_.Path().string();
+  for (const std::string& typed : {folder, folder + "/"}) {
+    main_->Edit2->setText(QString::fromStdString(typed));
+    main_->ComboBox1->setCurrentIndex(2);
+    main_->Edit1->setText(QStringLiteral("$4B"));  // the integer rule's hexadecimal form
+    main_->ComboBox2->setCurrentIndex(2);
+    main_->Edit3->setText(QStringLiteral("画面"));
+    main_->StartButtonClick();
+    const CaptureSnapshot& snapshot = main_->Job->Snapshot;
+    EXPECT_EQ(snapshot.SavePath, folder + "/");
+    EXPECT_EQ(snapshot.SaveFormat, 2);
+    EXPECT_EQ(snapshot.JpegQuality, 75);
+    EXPECT_EQ(snapshot.NameMode, 2);
+    EXPECT_EQ(snapshot.NameText, "画面");
+    EXPECT_TRUE(Resident());
+  }
+  main_->Edit2->setText(QStringLiteral("/"));
+  main_->StartButtonClick();
+  EXPECT_EQ(main_->Job->Snapshot.SavePath, "/");
+}
+
+TEST_F(StartTest, QualityThatIsNoNumberStopsTheStart) {
+  main_->ComboBox1->setCurrentIndex(1);
+  main_->ComboBox2->setCurrentIndex(2);
+  main_->Edit1->setText(QStringLiteral("high"));
+  EXPECT_THROW(main_->StartButtonClick(), EConvertError);
+  EXPECT_EQ(main_->Job->Snapshot.SaveFormat, 1);
+  EXPECT_EQ(main_->Job->Snapshot.NameMode, 1);  // not reached
+  EXPECT_FALSE(Resident());
+}
+
+}  // namespace
+}  // namespace velnor::test

@@ -1,0 +1,72 @@
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "common/Errors.h"
+#include "ui/TFDir.h"
+#include "ui/TFMain.h"
+
+namespace velnor::test {
+
+Bitmap NullScreen::Grab(const Rect&) { throw VelnorError("no screen in window tests"); }
+
+void MainWindowTest::SetUp() {
+  main_ = std::make_unique<TFMain>(screen_);
+  FMain = main_.get();
+  dir_ = std::make_unique<TFDir>();
+  FDir = dir_.get();
+}
+
+void MainWindowTest::TearDown() {
+  FDir = nullptr;
+  dir_.reset();
+  FMain = nullptr;
+  main_.reset();
+}
+
+void PressKey(QWidget* widget, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(widget, &release);
+}
+
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar character : text) {
+    const char16_t code = character.unicode();
+    int key = Qt::Key_unknown;
+    if (code >= u' ' && code <= u'~') {
+      key = QChar(code).toUpper().unicode();
+    }
+    PressKey(widget, key, QString(character));
+  }
+}
+
+ModalWatcher::ModalWatcher() {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+  timer_.start();
+}
+
+void ModalWatcher::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || !modal->isVisible()) {
+    return;
+  }
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    seen.push_back({QStringLiteral("message"), box->windowTitle(), box->text(),
+                    box->icon() == QMessageBox::Warning,
+                    box->standardButtons() == QMessageBox::StandardButtons(QMessageBox::Ok),
+                    box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), box->parentWidget()});
+    box->button(QMessageBox::Ok)->click();
+  } else if (auto* picker = qobject_cast<TFDir*>(modal)) {
+    seen.push_back({QStringLiteral("picker"), picker->windowTitle(), {}, false, false, false,
+                    picker->parentWidget()});
+    picker->Button2Click();
+  }
+}
+
+}  // namespace velnor::test

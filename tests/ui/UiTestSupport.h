@@ -1,0 +1,69 @@
+#pragma once
+// What the window tests share: a screen that is never grabbed, a fixture with
+// the program's main window and folder picker in place, typing into a
+// widget, and a watcher that answers the modal dialogs a handler opens.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "capture/ScreenSource.h"
+#include "ui/TFDir.h"
+#include "ui/TFMain.h"
+
+namespace velnor::test {
+
+class NullScreen final : public ScreenSource {
+ public:
+  Rect PrimaryMonitor() override { return {0, 0, 64, 48}; }
+  Bitmap Grab(const Rect& area) override;
+  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
+  WindowId ForegroundWindow() override { return 0; }
+  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
+};
+
+// The main window as the program start leaves it (FMain and FDir set),
+// without loading any settings.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  NullScreen screen_;
+  std::unique_ptr<TFMain> main_;
+  std::unique_ptr<TFDir> dir_;
+};
+
+// Sends one key press and release per character, as typing would.
+void Type(QWidget* widget, const QString& text);
+// One key with its character (Backspace "\b", Up/Down without one).
+void PressKey(QWidget* widget, int key, const QString& text = QString());
+
+// While it lives, answers every modal dialog that opens: a message box gets
+// OK, the folder picker gets キャンセル. It records what it saw.
+class ModalWatcher : public QObject {
+ public:
+  struct Seen {
+    QString kind;   // "message" or "picker"
+    QString title;
+    QString text;
+    bool warning = false;
+    bool onlyOk = false;
+    bool topmost = false;
+    QWidget* owner = nullptr;
+  };
+
+  ModalWatcher();
+  std::vector<Seen> seen;
+
+ private:
+  void Poll();
+  QTimer timer_;
+};
+
+}  // namespace velnor::test
