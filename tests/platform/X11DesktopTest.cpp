@@ -22,10 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls `done` every 10 ms for up to five seconds.
+// Polls `done` every 10 ms for up to `limit`.
 template <typename F>
-bool WaitFor(F done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+bool WaitFor(F done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto deadline = Clock::now() + limit;
   while (!done()) {
     if (Clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -64,6 +64,19 @@ class ManagedWindow {
 
   xcb_window_t Id() const { return window_; }
 
+  // Waits until the window manager has put the window into its frame. A
+  // manager that is still starting can drop the first map request, so the
+  // window is mapped again now and then.
+  bool WaitUntilManaged() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      if (WaitFor([&] { return Managed(); }, std::chrono::milliseconds(500))) return true;
+      xcb_unmap_window(connection_, window_);
+      xcb_map_window(connection_, window_);
+      xcb_flush(connection_);
+    }
+    return false;
+  }
+
   // The client area in root coordinates, as the server places it now.
   Rect ClientRect() const {
     auto* reply = xcb_translate_coordinates_reply(
@@ -74,6 +87,13 @@ class ManagedWindow {
     const Rect rect{reply->dst_x, reply->dst_y, reply->dst_x + width_, reply->dst_y + height_};
     std::free(reply);
     return rect;
+  }
+
+  bool Managed() const {
+    auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window_), nullptr);
+    const bool framed = tree != nullptr && tree->parent != screen_->root;
+    std::free(tree);
+    return framed;
   }
 
   void Destroy() {
@@ -142,10 +162,15 @@ TEST_F(X11DesktopTest, CursorReportsPositionHotspotAndImage) {
 
 TEST_F(X11DesktopTest, ActiveWindowRectIsTheWholeFrame) {
   ManagedWindow window(300, 200, 200, 120);
-  // A new window gets the focus; activate it in case the manager was slow.
-  RunOk("xdotool windowactivate --sync " + std::to_string(window.Id()));
-  ASSERT_TRUE(WaitFor([&] { return source_->ForegroundWindow() == window.Id(); }))
-      << "foreground is " << source_->ForegroundWindow();
+  ASSERT_TRUE(window.WaitUntilManaged());
+  // The manager may refuse an activation that comes too early; ask again.
+  bool active = false;
+  for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+    RunOk("xdotool windowactivate " + std::to_string(window.Id()));
+    active = WaitFor([&] { return source_->ForegroundWindow() == window.Id(); },
+                     std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(active) << "foreground is " << source_->ForegroundWindow();
 
   const auto rect = source_->WindowRect(window.Id());
   ASSERT_TRUE(rect.has_value());
@@ -160,7 +185,7 @@ TEST_F(X11DesktopTest, ActiveWindowRectIsTheWholeFrame) {
 TEST_F(X11DesktopTest, WindowPartlyOffScreenGivesARectPastTheEdge) {
   const Rect screen = source_->PrimaryMonitor();
   ManagedWindow window(100, 100, 200, 120);
-  RunOk("xdotool windowactivate --sync " + std::to_string(window.Id()));
+  ASSERT_TRUE(window.WaitUntilManaged());
   RunOk("xdotool windowmove --sync " + std::to_string(window.Id()) + " " +
       std::to_string(screen.right - 80) + " 150");
   ASSERT_TRUE(WaitFor([&] {
