@@ -1,0 +1,254 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ScopedEnvironment.h"
+#include "SettingsFiles.h"
+#include "common/Errors.h"
+#include "settings/ExePaths.h"
+#include "settings/SettingsErrors.h"
+#include "settings/SettingsLocation.h"
+#include "support/ImageOracle.h"
+#include "ui/TFMain.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadText;
+using test::WriteText;
+
+class NoScreen final : public ScreenSource {
+ public:
+  Rect PrimaryMonitor() override { return {0, 0, 64, 48}; }
+  Bitmap Grab(const Rect&) override { throw VelnorError("no screen in these tests"); }
+  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
+  WindowId ForegroundWindow() override { return 0; }
+  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
+};
+
+// The main window with setting.ini and the user's configuration folder in
+// a private temporary folder.
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
+    env_.Set("HOME", dir_.File("home"));
+    SetSettingsFilePathForTesting(IniPath());
+    main_ = std::make_unique<TFMain>(screen_);
+    FMain = main_.get();
+  }
+  void TearDown() override {
+    FMain = nullptr;
+    main_.reset();
+    SetSettingsFilePathForTesting("");
+  }
+
+  std::string IniPath() const { return dir_.File("setting.ini"); }
+  std::string AutostartPath() const { return dir_.File("config") + "/autostart/VelnorTool.desktop"; }
+  std::string SaveAndRead() {
+    main_->SaveSettings();
+    return ReadText(IniPath());
+  }
+
+  test::TempDir dir_;
+  test::ScopedEnvironment env_;
+  NoScreen screen_;
+  std::unique_ptr<TFMain> main_;
+};
+
+std::string FileOf(const std::string& image, const std::string& save, const std::string& other) {
+  return "[Image]\n" + image + "[Save]\n" + save + "[Other]\n" + other;
+}
+
+TEST_F(SettingsWindowTest, NoFileShowsTheDefaultsAndCloseWritesAllKeys) {
+  main_->LoadSettings();
+  TFMain& m = *main_;
+  const ExePaths paths = CurrentExePaths();
+  EXPECT_EQ(m.ExeName, paths.ExeName);
+  EXPECT_EQ(m.ExeDir, paths.ExeDir);
+
+  EXPECT_EQ(m.ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(m.Edit1->text(), "100");
+  EXPECT_TRUE(m.Edit1->isHidden());
+  EXPECT_TRUE(m.Label2->isHidden());
+  EXPECT_FALSE(m.CheckBox1->isChecked());
+  EXPECT_EQ(m.Job->ShotCount, 1);
+  EXPECT_EQ(m.Edit2->text().toStdString(), paths.ExeDir);
+  EXPECT_EQ(m.ComboBox2->currentIndex(), 1);
+  EXPECT_EQ(m.Edit3->text(), "ScreenShot");
+  EXPECT_FALSE(m.Edit3->isHidden());
+  EXPECT_TRUE(m.CheckBox2->isChecked());
+  EXPECT_EQ(m.Page->currentIndex(), 3);
+  EXPECT_FALSE(m.CheckBox3->isChecked());
+  EXPECT_FALSE(m.Timer->isActive());
+  EXPECT_EQ(m.Edit4->text(), "2");
+  EXPECT_FALSE(m.CheckBox4->isChecked());
+  EXPECT_FALSE(m.CheckBox5->isChecked());
+  EXPECT_FALSE(m.CheckBox6->isChecked());
+
+  EXPECT_EQ(SaveAndRead(),
+            "[Image]\nFormat=0\nQuality=100\nCursor=0\n"
+            "[Save]\nCount=1\nPath=" + paths.ExeDir + "\nFile=1\nName=ScreenShot\nClear=1\n"
+            "[Other]\nPage=3\nTimer=0\nInterval=2\nActive=0\nAuto=0\nStartup=0\n");
+  EXPECT_FALSE(std::filesystem::exists(AutostartPath()));
+}
+
+// A file the program wrote itself, with every value off its default, comes
+// back byte for byte; the autostart entry follows "Startup".
+TEST_F(SettingsWindowTest, LoadThenSaveGivesTheSameFile) {
+  const std::string file = FileOf(
+      "Format=1\nQuality=75\nCursor=1\n",
+      "Count=12\nPath=" + dir_.Path().string() + "\nFile=2\nName=\" 写真 \"\nClear=1\n",
+      "Page=1\nTimer=1\nInterval=30\nActive=1\nAuto=0\nStartup=1\n");
+  WriteText(IniPath(), file);
+  main_->LoadSettings();
+  TFMain& m = *main_;
+  EXPECT_FALSE(m.Edit1->isHidden());  // JPEG shows the quality controls
+  EXPECT_TRUE(m.N5->isChecked());
+  EXPECT_TRUE(m.N6->isChecked());
+  EXPECT_TRUE(m.Timer->isActive());
+  EXPECT_EQ(m.Timer->interval(), 30000);
+  EXPECT_FALSE(m.Edit4->isHidden());
+  EXPECT_EQ(m.Edit3->text(), " 写真 ");
+  EXPECT_EQ(m.Page->currentIndex(), 1);
+
+  EXPECT_EQ(SaveAndRead(), file);
+  EXPECT_NE(ReadText(AutostartPath()).find("\nExec=\"" + m.ExeName + "\"\n"), std::string::npos);
+
+  // Unticking removes the entry at the next close.
+  m.CheckBox6->setChecked(false);
+  m.SaveSettings();
+  EXPECT_FALSE(std::filesystem::exists(AutostartPath()));
+}
+
+struct LoadCase {
+  const char* name;
+  std::string file;
+  std::function<void(const TFMain&)> check;
+  std::vector<std::string> savedLines;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsLoadCaseTest : public SettingsWindowTest,
+                             public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SettingsLoadCaseTest, LoadsCorrectsAndSaves) {
+  const LoadCase& c = GetParam();
+  WriteText(IniPath(), c.file);
+  main_->LoadSettings();
+  c.check(*main_);
+  const std::string saved = SaveAndRead();
+  for (const std::string& line : c.savedLines) {
+    EXPECT_NE(saved.find("\n" + line + "\n"), std::string::npos) << line << " in\n" << saved;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsLoadCaseTest,
+    ::testing::Values(
+        LoadCase{"FormatOutOfList", "[Image]\nFormat=7\n",
+                 [](const TFMain& m) {
+                   EXPECT_EQ(m.ComboBox1->currentIndex(), -1);
+                   EXPECT_TRUE(m.Edit1->isHidden());
+                 },
+                 {"Format=-1"}},
+        LoadCase{"PageOutOfRange", "[Other]\nPage=9\n", [](const TFMain&) {}, {"Page=-1"}},
+        LoadCase{"FileMinusOne", "[Save]\nFile=-1\n",
+                 [](const TFMain& m) {
+                   EXPECT_EQ(m.ComboBox2->currentIndex(), -1);
+                   EXPECT_FALSE(m.Edit3->isHidden());
+                   EXPECT_FALSE(m.Label6->isHidden());
+                 },
+                 {"File=-1"}},
+        LoadCase{"FileFive", "[Save]\nFile=5\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); }, {"File=-1"}},
+        LoadCase{"DateOnlyNamingHidesTheName", "[Save]\nFile=0\nName=\n",
+                 [](const TFMain& m) {
+                   EXPECT_TRUE(m.Edit3->isHidden());
+                   EXPECT_TRUE(m.Label6->isHidden());
+                 },
+                 {"File=0", "Name="}},
+        LoadCase{"IntervalZero", "[Other]\nInterval=0\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); }, {"Interval=1"}},
+        LoadCase{"IntervalLarge", "[Other]\nTimer=1\nInterval=999\n",
+                 [](const TFMain& m) {
+                   EXPECT_EQ(m.Edit4->text(), "600");
+                   EXPECT_EQ(m.Timer->interval(), 600000);
+                 },
+                 {"Interval=600"}},
+        LoadCase{"IntervalNegativeStays", "[Other]\nInterval=-5\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); }, {"Interval=-5"}},
+        LoadCase{"CursorTwoTicks", "[Image]\nCursor=2\n",
+                 [](const TFMain& m) {
+                   EXPECT_TRUE(m.CheckBox1->isChecked());
+                   EXPECT_TRUE(m.N5->isChecked());
+                 },
+                 {"Cursor=1"}},
+        LoadCase{"CursorWordIsDefault", "[Image]\nCursor=yes\n",
+                 [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); }, {"Cursor=0"}},
+        LoadCase{"ClearWordIsDefault", "[Save]\nClear=yes\nCount=$1F\n",
+                 [](const TFMain& m) {
+                   EXPECT_TRUE(m.CheckBox2->isChecked());
+                   EXPECT_EQ(m.Job->ShotCount, 31);
+                 },
+                 {"Clear=1", "Count=31"}},
+        LoadCase{"ClearZeroResetsTheCounter", "[Save]\nClear=0\nCount=0x10\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 16); }, {"Clear=0", "Count=1"}},
+        LoadCase{"CountLetters", "[Save]\nCount=many\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 1); }, {"Count=1"}},
+        LoadCase{"MissingFolderFallsBackToOurs", "[Save]\nPath=/no/such/folder\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit2->text().toStdString(), m.ExeDir); }, {}},
+        LoadCase{"QualityKeptUnchanged", "[Image]\nQuality=150\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); }, {"Quality=150"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsWindowTest, ChosenTabIsWrittenOnceTheUserPicksOne) {
+  WriteText(IniPath(), "[Other]\nPage=9\n");
+  main_->LoadSettings();
+  main_->Page->setCurrentIndex(2);
+  EXPECT_NE(SaveAndRead().find("\nPage=2\n"), std::string::npos);
+}
+
+// An interval that is no number stops the load with a conversion error and
+// the file is left exactly as it was.
+TEST_F(SettingsWindowTest, IntervalThatIsNoNumberStopsTheLoad) {
+  for (const char* interval : {"abc", ""}) {
+    const std::string file = "; mine\n[Other]\nInterval=" + std::string(interval) + "\nPage=0\n";
+    WriteText(IniPath(), file);
+    auto window = std::make_unique<TFMain>(screen_);
+    EXPECT_THROW(window->LoadSettings(), EConvertError) << interval;
+    EXPECT_EQ(ReadText(IniPath()), file);
+    EXPECT_EQ(std::filesystem::directory_iterator(dir_.Path())->path().filename(), "setting.ini");
+  }
+}
+
+TEST_F(SettingsWindowTest, FailedWritesRaise) {
+  main_->LoadSettings();
+  // setting.ini cannot go where a plain file stands in for its folder.
+  WriteText(dir_.File("blocker"), "x");
+  SetSettingsFilePathForTesting(dir_.File("blocker") + "/setting.ini");
+  EXPECT_THROW(main_->SaveSettings(), ESettingsWriteError);
+
+  // A failed autostart write comes first and leaves setting.ini unwritten.
+  SetSettingsFilePathForTesting(IniPath());
+  std::filesystem::create_directories(AutostartPath() + "/x");
+  main_->CheckBox6->setChecked(true);
+  EXPECT_THROW(main_->SaveSettings(), EAutostartWriteError);
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
+}  // namespace
+}  // namespace velnor
