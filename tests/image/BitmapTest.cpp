@@ -197,6 +197,10 @@ TEST(BitmapSize, StrideAndUnallocatableSizes) {
   GTEST_SKIP() << "the address sanitizer aborts on huge allocations";
 #else
   EXPECT_THROW(Bitmap(INT_MAX, INT_MAX, PixelFormat::Xrgb32()), EOutOfResources);
+  // Rows that cannot be allocated: the wrapped pixels are never read.
+  std::uint8_t dummy[4] = {};
+  const Bitmap huge = Bitmap::Wrap(1 << 30, 1 << 24, PixelFormat::Xrgb32(), dummy, std::size_t{4} << 30, nullptr);
+  EXPECT_THROW(huge.ReadDibRows(24), EOutOfResources);
 #endif
 }
 

@@ -312,6 +312,15 @@ TEST(WriteBmpFile, ErrorsCarryTheProgramsTexts) {
   EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, planted); }), "ファイル " + planted + " を作成できません");
   EXPECT_EQ(std::filesystem::file_size(victim), 7u);
 
+  // 32768 x 32768 at 32 bits is 4 GiB of rows: more than the header's 32-bit
+  // sizes can describe. Refused before any row is read (the wrapped pixels
+  // are never touched), and the created file stays empty.
+  std::uint8_t dummy[4] = {};
+  const Bitmap huge = Bitmap::Wrap(32768, 32768, PixelFormat::Xrgb32(), dummy, 32768 * 4, nullptr);
+  const std::string tooBig = dir.File("huge.bmp");
+  EXPECT_EQ(MessageOf([&] { WriteBmpFile(huge, tooBig); }), "システム リソースが足りません");
+  EXPECT_EQ(std::filesystem::file_size(tooBig), 0u);
+
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
   EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, "/dev/full"); }), "ストリームへの書き込みエラー");
 }
