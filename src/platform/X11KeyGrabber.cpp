@@ -1,12 +1,11 @@
 #include "platform/X11KeyGrabber.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 #include <xcb/xcb_keysyms.h>
 
-#include "common/Errors.h"
+#include "platform/XcbConnection.h"
 #include "platform/XcbReply.h"
 
 namespace velnor {
@@ -30,27 +29,10 @@ std::vector<xcb_keycode_t> KeycodesOf(xcb_key_symbols_t* symbols, xcb_keysym_t k
   return result;
 }
 
-xcb_window_t FirstRoot(xcb_connection_t* connection) {
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-  int screenNumber = 0;
-  char* host = nullptr;
-  int display = 0;
-  if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0) screenNumber = 0;
-  std::free(host);
-  xcb_window_t root = it.rem > 0 ? it.data->root : XCB_NONE;
-  for (int i = 0; it.rem > 0; xcb_screen_next(&it), ++i) {
-    if (i == screenNumber) return it.data->root;
-  }
-  return root;
-}
-
 }  // namespace
 
-X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection) : connection_(connection) {
-  if (connection_ == nullptr || xcb_connection_has_error(connection_) != 0) {
-    throw VelnorError("Cannot connect to the X display");
-  }
-  root_ = FirstRoot(connection_);
+X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection)
+    : connection_(connection), root_(XcbConnection::Borrow(connection)->Root()) {
   ReadKeyboard();
 }
 
