@@ -236,5 +236,28 @@ TEST_F(X11GrabTest, HeldBitmapKeepsItsPixelsAcrossGrabs) {
   ExpectBars(wider, 9, 0, secondShown, kOtherBars, reduction);
 }
 
+TEST_F(X11GrabTest, BitmapOutlivesItsSourceAndABorrowedConnectionStaysOpen) {
+  TestPatternWindow window(12, 9, kBarWidth, kBarHeight, kBars);
+  const Rect area{12, 9, 12 + kBarWidth * 10, 9 + kBarHeight};
+  const std::vector<Rgb> shown = Shown(window, kBars.size());
+
+  // Our own connection: the bitmap keeps what it needs after the source is gone.
+  Bitmap kept = source_->Grab(area);
+  source_.reset();
+  ExpectBars(kept, 0, 0, shown, kBars, Reduction(window));
+
+  // The tool kit's connection is used, never closed.
+  xcb_connection_t* borrowed = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(borrowed), 0);
+  {
+    X11ScreenSource source(borrowed);
+    ExpectBars(source.Grab(area), 0, 0, shown, kBars, Reduction(window));
+  }
+  EXPECT_EQ(xcb_connection_has_error(borrowed), 0);
+  std::free(xcb_get_input_focus_reply(borrowed, xcb_get_input_focus(borrowed), nullptr));
+  EXPECT_EQ(xcb_connection_has_error(borrowed), 0);
+  xcb_disconnect(borrowed);
+}
+
 }  // namespace
 }  // namespace velnor
