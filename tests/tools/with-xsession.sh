@@ -55,13 +55,29 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
 if [ "$wm" = 1 ]; then
-  openbox --sm-disable > "$session/openbox.log" 2>&1 &
+  # Debian's openbox binds Print and Alt+Print to scrot; a desktop that keeps
+  # Print Screen for itself is a real case, but the tests need the key for
+  # the program under test, so the session's openbox runs without those binds.
+  sed -e '/<keybind key="A-Print">/,/<\/keybind>/d' -e '/<keybind key="Print">/,/<\/keybind>/d' \
+    /etc/xdg/openbox/rc.xml > "$session/rc.xml"
+  openbox --sm-disable --config-file "$session/rc.xml" > "$session/openbox.log" 2>&1 &
   pids+=($!)
-  # Wait until the window manager has claimed the screen.
   for _ in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+  # The window manager claims the screen before it is ready to frame windows:
+  # wait until it has framed a probe window.
+  probe="velnor-wm-probe-$$"
+  xmessage -name "$probe" -title "$probe" -geometry +0+0 probe > /dev/null 2>&1 &
+  probe_pid=$!
+  for _ in $(seq 1 200); do
+    id=$(xdotool search --name "^$probe\$" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then break; fi
+    sleep 0.05
+  done
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
 fi
 if [ "$tray" = 1 ]; then
   trayer --edge top --align right --widthtype request --height 24 \
