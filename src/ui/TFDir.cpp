@@ -22,7 +22,8 @@ TFDir::TFDir(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("フォルダの参照"));
   setFixedSize(368, 279);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  QFont font;
+  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
   font.setPixelSize(12);
   setFont(font);
 
@@ -31,6 +32,7 @@ TFDir::TFDir(QWidget* parent)
   Label1->adjustSize();
 
   ShellModel = new QFileSystemModel(this);
+  ShellModel->setIconProvider(&iconProvider_);
   // The tree is a snapshot: it does not follow later changes on disk.
   ShellModel->setOption(QFileSystemModel::DontWatchForChanges);
   ShellModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -68,6 +70,13 @@ TFDir::TFDir(QWidget* parent)
   ShellTreeView->expand(root);
   ShellTreeView->setCurrentIndex(root);
   ShellTreeView->setFocus();
+}
+
+// The model's icon lookups run on its own thread; it goes before the icon
+// provider it uses does.
+TFDir::~TFDir() {
+  delete ShellTreeView;
+  delete ShellModel;
 }
 
 std::string TFDir::SelectedPath() const {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "ui/FolderIconProvider.h"
+
 class QFileSystemModel;
 class QLabel;
 class QPushButton;
@@ -19,6 +21,7 @@ class TFDir : public QDialog {
 
  public:
   explicit TFDir(QWidget* parent = nullptr);
+  ~TFDir() override;
 
   QLabel* Label1 = nullptr;
   QTreeView* ShellTreeView = nullptr;
@@ -38,6 +41,9 @@ class TFDir : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  FolderIconProvider iconProvider_;
 };
 
 // The one folder picker of the program, set by the program start.
