@@ -22,6 +22,8 @@ constexpr std::size_t kBatchBytes = 32 * 1024;
 
 constexpr std::uint8_t kAllFilters = 0x1F;
 
+bool HasFilter(std::uint8_t filterSet, std::size_t type) { return ((filterSet >> type) & 1) != 0; }
+
 std::uint8_t PaethPredictor(int a, int b, int c) {
   const int p = a + b - c;
   const int pa = std::abs(p - a);
@@ -98,7 +100,7 @@ void TChunkIDAT::PrepareRows(std::uint8_t filterSet, std::size_t scanlineLength,
   rawRow_.assign(scanlineLength, 0);
   filteredRows_[0].assign(scanlineLength, 0);
   for (std::size_t t = 1; t < filteredRows_.size(); ++t) {
-    if ((filterSet_ >> t) & 1u) {
+    if (HasFilter(filterSet_, t)) {
       filteredRows_[t].assign(scanlineLength, 0);
     } else {
       filteredRows_[t].clear();
@@ -117,23 +119,23 @@ std::uint8_t TChunkIDAT::ChooseRowFilter() {
   const std::uint8_t* raw = rawRow_.data();
   const std::uint8_t* prior = filteredRows_[0].data();
 
-  if ((filterSet_ >> kFilterSub) & 1u) {
+  if (HasFilter(filterSet_, kFilterSub)) {
     std::uint8_t* out = filteredRows_[kFilterSub].data();
     std::memcpy(out, raw, step);
     for (std::size_t x = step; x < n; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - raw[x - step]);
   }
-  if ((filterSet_ >> kFilterUp) & 1u) {
+  if (HasFilter(filterSet_, kFilterUp)) {
     std::uint8_t* out = filteredRows_[kFilterUp].data();
     for (std::size_t x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - prior[x]);
   }
-  if ((filterSet_ >> kFilterAverage) & 1u) {
+  if (HasFilter(filterSet_, kFilterAverage)) {
     std::uint8_t* out = filteredRows_[kFilterAverage].data();
     for (std::size_t x = 0; x < step; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - prior[x] / 2);
     for (std::size_t x = step; x < n; ++x) {
       out[x] = static_cast<std::uint8_t>(raw[x] - (raw[x - step] + prior[x]) / 2);
     }
   }
-  if ((filterSet_ >> kFilterPaeth) & 1u) {
+  if (HasFilter(filterSet_, kFilterPaeth)) {
     std::uint8_t* out = filteredRows_[kFilterPaeth].data();
     // With no left neighbour the predictor is always the byte above.
     for (std::size_t x = 0; x < step; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - prior[x]);

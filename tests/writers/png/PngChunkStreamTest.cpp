@@ -95,7 +95,7 @@ TEST_P(PngLayout, ChunkStreamFollowsTheDisplayDepth) {
     const auto grey = static_cast<std::uint8_t>(255 / (c.paletteBytes / 3 - 1));
     EXPECT_EQ(Bytes(chunks.at(1).data.begin() + 3, chunks.at(1).data.begin() + 6), Bytes(3, grey));
   }
-  for (const auto& chunk : chunks) EXPECT_EQ(chunk.crc, ReferenceCrc(chunk)) << chunk.type;
+  ExpectCrcsMatch(chunks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PngLayout,
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, PngLayout,
 
 TEST(PngLayout, InterlaceByteFollowsTheObjectAndAnEmptyObjectWritesOnlyTheSignature) {
   TPNGObject png;
-  EXPECT_EQ(WriteToMemory(png), kSignature);
+  EXPECT_EQ(WriteToMemory(png, false), kSignature);
   EXPECT_THROW(png.HeaderChunk(), EPNGHeaderNotPresent);
 
   png.AssignBitmap(SmallBitmap(24));

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -137,9 +138,16 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& stream) {
   return out;
 }
 
-std::vector<std::uint8_t> WriteToMemory(TPNGObject& png) {
+std::vector<std::uint8_t> WriteToMemory(TPNGObject& png, bool check) {
   MemoryStream stream;
   png.WriteToStream(stream);
+  if (check) {
+    TempDir dir;
+    const std::string path = dir.File("memory.png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<std::streamsize>(stream.Size()));
+    ExpectPngcheckAccepts(path);
+  }
   return stream.Bytes();
 }
 
@@ -147,6 +155,12 @@ void ExpectPngcheckAccepts(const std::string& path) {
   std::string output;
   const int status = RunCommand("pngcheck -v " + ShellQuote(path), &output);
   EXPECT_EQ(status, 0) << "pngcheck rejects " << path << ":\n" << output;
+}
+
+void ExpectCrcsMatch(const std::vector<PngChunk>& chunks) {
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    EXPECT_EQ(chunks[i].crc, ReferenceCrc(chunks[i])) << "chunk " << i << " (" << chunks[i].type << ")";
+  }
 }
 
 }  // namespace velnor::test

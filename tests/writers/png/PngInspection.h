@@ -41,9 +41,13 @@ std::uint32_t ReferenceCrc(const PngChunk& chunk);
 // Inflates a zlib stream; a failure is recorded when it is not one whole stream.
 std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& stream);
 
-std::vector<std::uint8_t> WriteToMemory(TPNGObject& png);
+// Writes `png` into memory; unless `check` is false the bytes must also pass
+// pngcheck.
+std::vector<std::uint8_t> WriteToMemory(TPNGObject& png, bool check = true);
 // Runs `pngcheck -v` on `path`; records a failure with its output when it
 // does not accept the file.
 void ExpectPngcheckAccepts(const std::string& path);
+// Every chunk's stored CRC equals zlib's CRC-32 of its type and data.
+void ExpectCrcsMatch(const std::vector<PngChunk>& chunks);
 
 }  // namespace velnor::test

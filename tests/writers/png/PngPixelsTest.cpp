@@ -222,6 +222,7 @@ TEST(PngDesktop, FullHdCaptureWritesSubFilteredRowsInFullIdatChunks) {
   EXPECT_TRUE(decoded->rgb == fixture->rgb) << "decoded pixels differ from the capture";
 
   const auto chunks = ParseChunks(ReadFileBytes(path));
+  ExpectCrcsMatch(chunks);
   std::vector<std::size_t> idatSizes;
   for (const auto& chunk : chunks) {
     if (chunk.type == "IDAT") idatSizes.push_back(chunk.data.size());
