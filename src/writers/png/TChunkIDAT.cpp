@@ -68,6 +68,10 @@ bool TChunkIDAT::WriteChunk(ByteStream& stream) {
   const TChunkIHDR& header = image.HeaderChunk();
   const std::size_t width = header.Width;
 
+  // Rows are written in plain order only; a header announcing interlaced
+  // rows over them would make the file unreadable.
+  if (image.InterlaceKind != 0) throw EPNGHeaderNotPresent();
+
   std::size_t scanlineLength = 0;
   std::size_t pixelStep = 1;
   if (header.ColourType == TChunkIHDR::kColourTypeIndexed &&

@@ -34,7 +34,8 @@ class TPNGObject {
   std::uint8_t DeflateLevel = 7;
   // Largest data size of one IDAT chunk.
   std::int32_t IdatLimit = 65535;
-  // Written into the header; the encoder writes non-interlaced rows only.
+  // Written into the header. The encoder writes non-interlaced rows only and
+  // refuses (EPNGHeaderNotPresent) to write under any other value.
   std::uint8_t InterlaceKind = 0;
   // The chunks in file order, owned.
   TPNGList ChunkList;

@@ -112,6 +112,11 @@ TEST(PngLayout, InterlaceByteFollowsTheObjectAndAnEmptyObjectWritesOnlyTheSignat
   png.AssignBitmap(SmallBitmap(24));
   png.HeaderChunk().InterlaceMethod = 1;  // the object's setting wins
   EXPECT_EQ(ParseChunks(WriteToMemory(png)).at(0).data.at(12), 0);
+
+  // Interlaced rows are never encoded, so no file may claim them.
+  png.InterlaceKind = 1;
+  MemoryStream stream;
+  EXPECT_THROW(png.WriteToStream(stream), EPNGHeaderNotPresent);
 }
 
 TEST(PngHeaderChunk, MissingHeaderRaisesItsMessage) {
