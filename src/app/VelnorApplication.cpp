@@ -1,6 +1,5 @@
 #include "app/VelnorApplication.h"
 
-#include <QCloseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -19,6 +18,12 @@ QString VelnorApplication::FatalErrorText() {
 }
 
 bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
+  if (terminating_ && receiver == mainForm_ && event->type() == QEvent::Close) {
+    // After a fatal error the close query must not run: it would save
+    // settings that may be what caused the error.
+    event->ignore();
+    return true;
+  }
   try {
     const bool result = QApplication::notify(receiver, event);
     if (event->type() == QEvent::Close && receiver == mainForm_ && event->isAccepted() &&
@@ -35,8 +40,8 @@ bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-void VelnorApplication::ApplicationEventsException(std::exception_ptr error) {
-  (void)error;  // the message is the same fixed text for every error
+void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::exception_ptr error) {
+  // The message is the same fixed text for every error.
   if (reporting_ || terminating_) return;
   reporting_ = true;
   terminating_ = true;

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "common/Errors.h"
+#include "support/ImageOracle.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
@@ -119,6 +121,9 @@ TEST(VelnorApplication, SessionEndSignalsCloseTheMainFormOnce) {
 TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery) {
   NullScreenSource screen;
   TFMain form(screen);
+  // Were the close query to run after all, its save goes here.
+  test::TempDir folder;
+  form.ExeDir = folder.Path().string() + "/";
   CloseCounter counter;
   form.installEventFilter(&counter);
   App().SetMainForm(&form);
@@ -146,9 +151,11 @@ TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery)
   EXPECT_TRUE(capturingWhileOpen) << "no shot may start while the program is ending";
   EXPECT_EQ(counter.closes, 0) << "the close query saves; an error must not pass through it";
 
-  // A session end arriving afterwards does not save either.
+  // A session end or a close arriving afterwards does not save either.
   App().EndSession();
+  form.close();
   EXPECT_EQ(counter.closes, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "setting.ini"));
   App().SetMainForm(nullptr);
 }
 
