@@ -26,7 +26,7 @@ xlogo -geometry 300x200+150+120 > "$WORK/xlogo.log" 2>&1 &
 _started_pids+=($!)
 wait_until 10 sh -c 'xdotool search --onlyvisible --class xlogo | grep -q .' || fail "xlogo did not show"
 logo=$(xdotool search --onlyvisible --class xlogo | head -n1)
-xdotool windowactivate --sync "$logo"
+activate "$logo"
 frame=$(top_level "$logo")
 frame_size=$(geometry "$frame" | cut -d+ -f1)
 xdotool key alt+Print

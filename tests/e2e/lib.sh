@@ -169,6 +169,12 @@ open_tray_menu() {
 # ini_value KEY: the value of KEY in the program's setting.ini.
 ini_value() { sed -n "s/^$1=//p" "$APP_DIR/setting.ini"; }
 
+# activate WINDOW: gives WINDOW the focus, asking again while the window
+# manager has not made it the active window yet.
+_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+_ask_active() { xdotool windowactivate "$1" 2>/dev/null; sleep 0.2; _is_active "$1"; }
+activate() { wait_until 10 _ask_active "$1" || fail "window $1 did not become active"; }
+
 # message_box: the window of a message box titled "警告".
 message_box() { xdotool search --onlyvisible --name '警告' | head -n1; }
 message_box_shown() { [ -n "$(message_box)" ]; }

@@ -18,7 +18,8 @@ second_start_is_refused() {
   xprop -id "$box" _NET_WM_PID | grep -q " $second\$" || fail "the message is not the second copy's"
   xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message is not kept on top"
   [ "$(xdotool search --onlyvisible --pid "$second" | wc -l)" = 1 ] || fail "the second copy showed more than its message"
-  xdotool windowactivate --sync "$box" key Return
+  activate "$box"
+  xdotool key Return
   wait_exit "$second" 20
   [ "$EXIT_CODE" = 0 ] || fail "the refused start ended with $EXIT_CODE"
   PROGRAM_PID=$first

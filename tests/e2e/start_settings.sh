@@ -39,7 +39,8 @@ box=$(message_box)
 [ "$(xdotool getwindowname "$box")" = "警告" ] || fail "message titled '$(xdotool getwindowname "$box")'"
 xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message is not kept on top"
 main_window_shown && fail "the settings window became usable"
-xdotool windowactivate --sync "$box" key Return
+activate "$box"
+xdotool key Return
 wait_exit "$PROGRAM_PID" 20
 [ "$EXIT_CODE" != 0 ] || fail "the end after the error reported success"
 cmp -s "$APP_DIR/setting.ini" "$WORK/broken.ini" || fail "setting.ini was changed on the error path"
