@@ -21,6 +21,7 @@ class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
+class QInputMethodEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -173,6 +174,8 @@ class TFMain : public QWidget, public CaptureHost {
   void ConnectHandlers();
   // Runs a key filter over a typed key; true when the key is to be dropped.
   bool FilterTypedKey(QObject* watched, QEvent* event);
+  // Runs the name filter over text an input method commits into Edit3.
+  void FilterComposedText(QInputMethodEvent* event);
 };
 
 // The one main form of the program, set by the program start.

@@ -359,6 +359,9 @@ void TFMain::ConnectHandlers() {
   for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
     edit->installEventFilter(this);
   }
+  // Composed input would pass the digit filter by; numbers need no composing.
+  Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+  Edit4->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void TFMain::FormCreate() {

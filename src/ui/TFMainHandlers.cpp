@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,24 @@ bool TFMain::FilterTypedKey(QObject* watched, QEvent* event) {
   return dropped;
 }
 
+void TFMain::FilterComposedText(QInputMethodEvent* event) {
+  // Text from an input method passes the name filter character by character
+  // too, so that no refused character reaches the name that way.
+  QString kept;
+  bool dropped = false;
+  for (char32_t typed : event->commitString().toUcs4()) {
+    Edit3KeyPress(typed);
+    if (typed == 0) {
+      dropped = true;
+    } else {
+      kept.append(QString::fromUcs4(&typed, 1));
+    }
+  }
+  if (dropped) {
+    event->setCommitString(kept, event->replacementStart(), event->replacementLength());
+  }
+}
+
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Label15 || watched == Label17) {
     auto* label = static_cast<QLabel*>(watched);
@@ -234,6 +253,9 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1 || watched == Edit3 || watched == Edit4) {
     if (event->type() == QEvent::KeyPress) {
       return FilterTypedKey(watched, event);
+    }
+    if (event->type() == QEvent::InputMethod && watched == Edit3) {
+      FilterComposedText(static_cast<QInputMethodEvent*>(event));
     }
     if (event->type() == QEvent::FocusOut) {
       // Leaving the field for another control of this window, not the

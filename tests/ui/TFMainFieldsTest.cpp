@@ -4,6 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,10 +17,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "UrlCatcher.h"
 #include "common/Errors.h"
 #include "ui/TFMain.h"
 #include "ui/UpDown.h"
@@ -247,6 +253,49 @@ TEST_F(FieldsTest, LinkLabelsTurnRedAndUnderlinedUnderTheMouse) {
     EXPECT_FALSE(link->font().underline());
     EXPECT_TRUE(link->font().bold());
   }
+}
+
+TEST_F(FieldsTest, LinkLabelsOpenTheirAddresses) {
+  UrlCatcher catcher;
+  for (QLabel* link : {main_->Label15, main_->Label17}) {
+    const QPointF inside(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, link->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, link->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &release);
+  }
+  ASSERT_EQ(catcher.opened.size(), 2U);
+  EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("mailto:velnortool@example.org")));
+  EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("https://velnortool.example.org/")));
+}
+
+TEST_F(FieldsTest, ComposedTextLosesRefusedCharactersToo) {
+  main_->Edit3->clear();
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("画面/01:"));
+  QApplication::sendEvent(main_->Edit3, &composed);
+  EXPECT_EQ(main_->Edit3->text(), QStringLiteral("画面01"));
+}
+
+TEST_F(FieldsTest, TabKeyWalksTheFieldsInTheirOrder) {
+  // Every field made visible, so the walk meets all of them.
+  main_->ComboBox1->setCurrentIndex(1);
+  main_->ComboBox1Select();
+  main_->CheckBox3->setChecked(true);
+  const std::vector<QWidget*> expected = {
+      main_->ComboBox1, main_->Edit1,     main_->CheckBox1, main_->Edit2,     main_->Button1,
+      main_->ComboBox2, main_->Edit3,     main_->CheckBox2, main_->CheckBox3, main_->Edit4,
+      main_->CheckBox4, main_->CheckBox5, main_->CheckBox6, main_->StartButton};
+  std::vector<QWidget*> walked;
+  for (QWidget* next = main_->Page->nextInFocusChain(); next != main_->Page && walked.size() < 200;
+       next = next->nextInFocusChain()) {
+    if (std::find(expected.begin(), expected.end(), next) != expected.end()) {
+      walked.push_back(next);
+    }
+  }
+  EXPECT_EQ(walked, expected);
 }
 
 }  // namespace
