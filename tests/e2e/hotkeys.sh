@@ -10,10 +10,17 @@ step "the settings window comes up"
 wait_until 20 main_window_shown || fail "the settings window did not show"
 [ "$(geometry "$(main_window)" | cut -d+ -f1)" = 355x269 ] || fail "window size $(geometry "$(main_window)")"
 
+step "Print Screen takes nothing while the settings window is up"
+activate "$(main_window)"
+xdotool key Print
+# Checked once the start button has worked: events come in order, so by then
+# a shot from this press would have been written.
+
 step "the start button sends the program to the tray"
 press_start_button
 wait_until 10 main_window_hidden || fail "the window stayed up after the start button"
 wait_until 10 tray_icon_shown || fail "no tray icon appeared in the tray host"
+shot_count_is 0 || fail "Print Screen took a shot while the settings window was up"
 
 step "Print Screen saves the whole screen"
 xdotool key Print
