@@ -1,6 +1,7 @@
 // Writes pictures of the settings window's four tabs and of the folder
-// picker into a folder: ui_screenshots FOLDER. Run it under an X session for
-// the fonts a user sees.
+// picker into a folder. The pictures in docs/screenshots come from
+//   tests/tools/with-xsession.sh --wm -- env QT_QPA_PLATFORM=xcb \
+//       BUILD/tests/ui/ui_screenshots docs/screenshots
 
 #include <QApplication>
 #include <QCheckBox>
