@@ -1,7 +1,8 @@
 // Writes pictures of the settings window's four tabs and of the folder
 // picker into a folder. The pictures in docs/screenshots come from
-//   tests/tools/with-xsession.sh --wm -- env QT_QPA_PLATFORM=xcb \
+//   tests/tools/with-xsession.sh --wm -- env QT_QPA_PLATFORM=xcb
 //       BUILD/tests/ui/ui_screenshots docs/screenshots
+// (one command line).
 
 #include <QApplication>
 #include <QCheckBox>
