@@ -3,6 +3,7 @@
 # ImageMagick's import on a private Xvfb showing the desktop fixture.
 #
 #   bench/compare.sh [--size WxH] [--pairs N] [--tool PATH] [--formats png,jpeg,bmp]
+#                    [--others scrot,maim,import]
 #
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,12 +13,14 @@ size=1920x1080
 pairs=9
 tool=$here/../build/release/src/cli/velnortool-shot
 formats=png,jpeg,bmp
+others=scrot,maim,import
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --pairs) pairs=$2; shift 2 ;;
     --tool) tool=$2; shift 2 ;;
     --formats) formats=$2; shift 2 ;;
+    --others) others=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -32,8 +35,8 @@ run() {
   convert "$fixture" -resize "${width}x${height}!" "$picture"
   display -window root "$picture"
   echo "Display $DISPLAY ${size}x24, fixture shown full screen; $pairs alternating runs per command."
-  /usr/bin/python3 "$here/compare.py" --tool "$tool" --pairs "$pairs" --formats "$formats"
+  /usr/bin/python3 "$here/compare.py" --tool "$tool" --pairs "$pairs" --formats "$formats" --others "$others"
 }
 export -f run
-export here fixture width height size tool pairs formats
+export here fixture width height size tool pairs formats others
 "$here/../tests/tools/with-xsession.sh" --size "$size" -- bash -c run
