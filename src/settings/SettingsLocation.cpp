@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace velnor {
@@ -31,7 +33,47 @@ std::string HomeFolder() {
   return {};
 }
 
+std::string WithFinalSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The folder as the kernel names it, so that a bindir reached through a
+// symbolic link (/bin on a merged-/usr system) still matches the path that
+// /proc/self/exe reports; the text unchanged when it cannot be resolved.
+std::string ResolvedFolder(const std::string& folder) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) == nullptr) return folder;
+  return resolved;
+}
+
 }  // namespace
+
+std::string InstalledBinDir() {
+  // Set by the install rules from the configured install prefix.
+#ifdef VELNOR_INSTALL_BINDIR
+  return VELNOR_INSTALL_BINDIR;
+#else
+  return {};
+#endif
+}
+
+bool IsSystemProgramFolder(const std::string& exeDir, const std::string& installBinDir) {
+  if (exeDir.empty() || exeDir[0] != '/') return false;
+  const std::string folder = WithFinalSlash(exeDir);
+  if (folder == "/") return true;
+  if (!installBinDir.empty() &&
+      (folder == WithFinalSlash(installBinDir) ||
+       folder == WithFinalSlash(ResolvedFolder(installBinDir)))) {
+    return true;
+  }
+  // Folders owned by the package manager or an administrator: writable
+  // there means running as root, not a portable copy.
+  for (std::string_view system : {"/usr/", "/opt/", "/bin/", "/sbin/", "/snap/"}) {
+    if (folder.starts_with(system)) return true;
+  }
+  return false;
+}
 
 std::string UserConfigHome() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -44,11 +86,12 @@ std::string UserConfigHome() {
 std::string SettingsFilePath(const std::string& exeDir) {
   if (!TestingOverride().empty()) return TestingOverride();
   const std::string beside = exeDir + "setting.ini";
-  if (!exeDir.empty() &&
+  if (!exeDir.empty() && !IsSystemProgramFolder(exeDir, InstalledBinDir()) &&
       (::access(exeDir.c_str(), W_OK) == 0 || ::access(beside.c_str(), F_OK) == 0)) {
     return beside;
   }
   const std::string config = UserConfigHome();
+  // No home folder at all: beside the program is the only place left.
   if (config.empty()) return beside;
   return config + "/VelnorTOOL/setting.ini";
 }

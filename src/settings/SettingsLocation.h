@@ -10,9 +10,19 @@ namespace velnor {
 // is unset). Empty when none can be found.
 std::string UserConfigHome();
 
+// The folder `cmake --install` puts the programs into, as configured when
+// this program was built; empty when the build did not say.
+std::string InstalledBinDir();
+
+// True when `exeDir` belongs to the system rather than to a portable copy:
+// `installBinDir` itself, the filesystem root, or anything under /usr/,
+// /opt/, /bin/, /sbin/ or /snap/. Such a folder is never a home for
+// settings, even when it happens to be writable (as it is for root).
+bool IsSystemProgramFolder(const std::string& exeDir, const std::string& installBinDir);
+
 // setting.ini beside the program (ExeDir ends in "/") when that folder is
-// writable or already holds one, as a portable program has it; otherwise
-// the user's VelnorTOOL/setting.ini, for a program installed read-only.
+// a portable one that is writable or already holds the file; otherwise,
+// and always for a system folder, the user's VelnorTOOL/setting.ini.
 std::string SettingsFilePath(const std::string& exeDir);
 
 // Creates the folders leading to `filePath` (mode 0700 under the umask).

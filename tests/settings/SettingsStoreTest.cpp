@@ -91,6 +91,59 @@ TEST(SettingsLocation, ReadOnlyProgramFolderUsesTheUserConfig) {
   ::chmod(dir.File("bin").c_str(), 0755);
 }
 
+TEST(SettingsLocation, SystemFoldersAreNeverPortable) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "real");
+  std::filesystem::create_directory_symlink(dir.Path() / "real", dir.Path() / "link");
+  const std::string home = "/home/me/.local/bin";
+  const struct {
+    std::string exeDir;
+    std::string installBinDir;
+    bool system;
+  } cases[] = {
+      {"/usr/bin/", "", true},
+      {"/usr/local/bin/", "", true},
+      {"/usr/games/", "", true},
+      {"/usr/lib/velnortool/", "", true},
+      {"/opt/velnortool/bin/", "", true},
+      {"/bin/", "", true},
+      {"/sbin/", "", true},
+      {"/snap/velnortool/1/", "", true},
+      {"/", "", true},
+      {"/usr/bin", "", true},  // without its final slash
+      {"/usrlocal/bin/", "", false},
+      {"/optical/", "", false},
+      {"/home/me/velnortool/", "", false},
+      {"/work/main/build/src/app/", "/usr/local/bin", false},
+      {home + "/", home, true},
+      {home + "/", home + "/", true},
+      {"/home/me/.local/bin2/", home, false},
+      {dir.File("real") + "/", dir.File("link"), true},
+      {"", home, false},
+      {"relative/bin/", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSystemProgramFolder(c.exeDir, c.installBinDir), c.system)
+        << "'" << c.exeDir << "' with bindir '" << c.installBinDir << "'";
+  }
+}
+
+TEST(SettingsLocation, InstalledProgramKeepsItsSettingsInTheUserConfig) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  const std::string user = dir.File("config") + "/VelnorTOOL/setting.ini";
+  // The build says where it installs to; that folder and the usual system
+  // ones go to the user's config even where root could write beside them.
+  const std::string bindir = InstalledBinDir();
+  ASSERT_FALSE(bindir.empty());
+  ASSERT_EQ(bindir[0], '/');
+  EXPECT_EQ(SettingsFilePath(bindir + "/"), user);
+  EXPECT_EQ(SettingsFilePath("/usr/bin/"), user);
+  EXPECT_EQ(SettingsFilePath("/opt/velnortool/"), user);
+  EXPECT_EQ(SettingsFilePath("/"), user);
+}
+
 TEST(SettingsLocation, CreateFoldersForMakesTheParents) {
   TempDir dir;
   const std::string file = dir.File("a/b/c/setting.ini");
