@@ -7,6 +7,8 @@ VELNOR_BUILD_PACKAGES="g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-tur
 VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk"
 VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil pngcheck
   libjpeg-turbo-progs x11-apps imagemagick desktop-file-utils dpkg-dev file"
+# The install tests: AppStream validation and manual-page rendering.
+VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db"
 
 # velnor_ensure_packages PACKAGE...: installs what is missing with apt-get
 # when run as root; otherwise prints the exact command and fails.
