@@ -17,8 +17,16 @@ for _ in $(seq 1 200); do
   kill -0 "$pid" 2> /dev/null || { cat "$log" >&2; echo "velnortool ended at start" >&2; exit 1; }
   sleep 0.1
 done
-xdotool search --onlyvisible --name '^VelnorTOOL ver1\.01 beta$' > /dev/null 2>&1 ||
+window=$(xdotool search --onlyvisible --name '^VelnorTOOL ver1\.01 beta$' 2> /dev/null | head -n1) ||
   { cat "$log" >&2; echo "the settings window did not show" >&2; exit 1; }
+
+# Docks and task bars find the launcher (and its icon) for the window
+# through its class.
+source "$(dirname "$0")/install-checks.sh"
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
+wanted=$(desktop_value /usr/share/applications/org.example.VelnorTOOL.desktop StartupWMClass)
+[ -n "$class" ] && [ "$class" = "$wanted" ] ||
+  { echo "window class '$class', launcher's StartupWMClass '$wanted'" >&2; exit 1; }
 
 kill -TERM "$pid"
 status=0
