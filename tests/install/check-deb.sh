@@ -24,6 +24,11 @@ skip() {
 
 if [ "$mode" = --system ]; then
   [ "$(id -u)" -eq 0 ] || skip "installing the package system-wide needs root"
+  # Test runs in other build folders install the same package: one at a
+  # time. The lock lives in root's own /run, where no other user can plant
+  # a link in its place.
+  exec 9>> /run/velnortool-package-test.lock
+  flock -w 240 9 || fail "another run of this test kept the package lock for 4 minutes"
   # A copy the user installed is not ours to remove.
   if dpkg-query -W -f='${db:Status-Abbrev}' velnortool 2> /dev/null | grep -q '^i'; then
     skip "velnortool is already installed on this machine; it is left alone"
