@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "common/StageTrace.h"
 #include "writers/bmp/WriteBmpFile.h"
 #include "capture/SaveAsJpeg.h"
 #include "capture/SaveAsPng.h"
@@ -25,11 +26,13 @@ void CaptureJob::Capture(bool activeWindow) {
   Capturing = true;
   try {
     host_.SetTrayIcon(TrayIconKind::Capture);
+    StageTrace::Mark("capture icon");
     // The foreground window is fixed after the icon swap has let pending
     // events run, and before the screen is grabbed.
     WindowId foreground = activeWindow ? screen_.ForegroundWindow() : WindowId{0};
     Rect monitor = screen_.PrimaryMonitor();
     Bitmap screenImage = screen_.Grab(monitor);
+    StageTrace::Mark("grab");
     if (host_.CursorOptionOn()) PaintCursor(screenImage, monitor);
 
     ShotPath path(Snapshot, ShotCount, Clock, FixedOutputPath);
@@ -49,6 +52,7 @@ void CaptureJob::Capture(bool activeWindow) {
       LastPath = path.Last();
       throw;
     }
+    StageTrace::Mark("file closed");
     LastPath = path.Last();
     // Wraps from 2147483647 to -2147483648 like the 32-bit counter it is.
     ShotCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ShotCount) + 1u);
@@ -63,6 +67,7 @@ void CaptureJob::Capture(bool activeWindow) {
     // The icon could not be put back; the shot itself is done or already failed.
   }
   Capturing = false;
+  StageTrace::Mark("capture done");
 }
 
 // The cursor image as the display shows it, with its hotspot on the mouse
@@ -88,10 +93,10 @@ Rect CaptureJob::WindowArea(WindowId window, const Rect& monitor) {
   return *area;
 }
 
-void CaptureJob::Save(const Bitmap& image, ShotPath& path) {
+void CaptureJob::Save(Bitmap& image, ShotPath& path) {
   switch (Snapshot.SaveFormat) {
     case 0:
-      WriteBmpFile(image, path.Make(".bmp"));
+      WriteBmpFileInPlace(image, path.Make(".bmp"));
       break;
     case 1:
       SaveAsJpeg(image, Snapshot.JpegQuality, path);

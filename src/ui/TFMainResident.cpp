@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "common/StageTrace.h"
 #include "platform/X11KeyGrabber.h"
 #include "ui/TFMain.h"
 
@@ -92,6 +93,7 @@ void TFMain::SetResidentMode(bool on) {
 }
 
 void TFMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
+  StageTrace::Begin("key event");
   // A hotkey that arrives during a shot is dropped, not queued.
   if (modifiers == kModAlt && key == kVkSnapshot && !Job->Capturing) {
     CaptureActiveWindow();
