@@ -54,7 +54,8 @@ class CaptureJob {
   void Capture(bool activeWindow);
   void PaintCursor(Bitmap& image, const Rect& monitor);
   Rect WindowArea(WindowId window, const Rect& monitor);
-  void Save(const Bitmap& image, ShotPath& path);
+  // The shot is done with `image` afterwards; a writer may reuse its pixels.
+  void Save(Bitmap& image, ShotPath& path);
 
   ScreenSource& screen_;
   CaptureHost& host_;

@@ -1,6 +1,7 @@
 #include "common/ByteStream.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -40,7 +41,10 @@ void OutputFile::Write(const void* data, std::size_t size) {
 }
 
 void OutputFile::WritePieces(const Piece* pieces, std::size_t count) {
-  constexpr std::size_t kMaxPieces = 16;
+  // As many pieces per call as the system takes: a file written row by row
+  // from the rows where they lie needs few calls.
+  constexpr std::size_t kMaxPieces = kMaxPiecesPerCall;
+  static_assert(kMaxPieces <= IOV_MAX);
   std::size_t next = 0;
   while (next < count) {
     iovec vec[kMaxPieces];

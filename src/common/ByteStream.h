@@ -41,8 +41,9 @@ class OutputFile final : public ByteStream {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(const void* data, std::size_t size) override;
-  // Writes several pieces with as few system calls as possible (writev),
-  // still all or EWriteError.
+  // Writes several pieces with as few system calls as possible (writev, up
+  // to kMaxPiecesPerCall pieces each), still all or EWriteError.
+  static constexpr std::size_t kMaxPiecesPerCall = 1024;
   struct Piece {
     const void* data;
     std::size_t size;

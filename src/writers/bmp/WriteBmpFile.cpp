@@ -1,6 +1,9 @@
 #include "writers/bmp/WriteBmpFile.h"
 
 #include <array>
+#include <cstring>
+#include <new>
+#include <vector>
 #include <cstdint>
 #include <limits>
 
@@ -29,24 +32,17 @@ class HeaderBytes {
   std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> bytes_{};
 };
 
-}  // namespace
-
-void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
-  OutputFile file(path);
+// The two headers of a BMP file of `bitmap` at its own depth. Throws
+// EOutOfResources when the image is too large for the header's 32-bit sizes.
+HeaderBytes MakeHeader(const Bitmap& bitmap, std::uint32_t& entries) {
   const int width = bitmap.Width();
   const int height = bitmap.Height();
-  if (width == 0 || height == 0) return;
-
   const int depth = bitmap.Depth();
-  const std::uint32_t entries = depth <= 8 ? (1u << depth) : 0u;
+  entries = depth <= 8 ? (1u << depth) : 0u;
   const std::size_t stride = DibStride(width, depth);
-  // The header holds 32-bit sizes: a larger image cannot be written as BMP.
-  // Checked before the rows are made, so such a file stays empty.
   const std::uint64_t offBits = kFileHeaderSize + kInfoHeaderSize + 4ull * entries;
   const std::uint64_t imageSize = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
   if (imageSize > std::numeric_limits<std::uint32_t>::max() - offBits) throw EOutOfResources();
-
-  const DibRows rows = bitmap.ReadDibRows(depth);
 
   HeaderBytes header;
   header.U16(0, 'B' | ('M' << 8));
@@ -60,6 +56,23 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
   header.U32(30, 0);  // uncompressed at every depth, no colour masks
   header.U32(34, static_cast<std::uint32_t>(imageSize));
   header.U32(46, entries);
+  return header;
+}
+
+// Pieces the rows of one file may take: with the two headers, at most four
+// system calls for the whole file.
+constexpr std::size_t kMostRowPieces = 4 * OutputFile::kMaxPiecesPerCall - 2;
+
+}  // namespace
+
+void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
+  OutputFile file(path);
+  if (bitmap.Width() == 0 || bitmap.Height() == 0) return;
+
+  // Checked before the rows are made, so a file too large for BMP stays empty.
+  std::uint32_t entries = 0;
+  const HeaderBytes header = MakeHeader(bitmap, entries);
+  const DibRows rows = bitmap.ReadDibRows(bitmap.Depth());
 
   // RgbQuad is blue, green, red, reserved: the table's bytes as the file stores them.
   static_assert(sizeof(RgbQuad) == 4);
@@ -70,6 +83,47 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
       {rows.pixels.data(), rows.pixels.size()},
   };
   file.WritePieces(pieces, 4);
+}
+
+void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path) {
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  const bool ownRowsFit = bitmap.Format() == PixelFormat::Xrgb32() && width > 0 && height > 0 &&
+                          bitmap.Stride() == DibStride(width, 32) &&
+                          static_cast<std::size_t>(height) <= kMostRowPieces;
+  if (!ownRowsFit) {
+    WriteBmpFile(bitmap, path);
+    return;
+  }
+  OutputFile file(path);
+  std::uint32_t entries = 0;
+  const HeaderBytes header = MakeHeader(bitmap, entries);
+
+  const std::size_t stride = bitmap.Stride();
+  std::vector<OutputFile::Piece> pieces;
+  try {
+    pieces.reserve(2 + static_cast<std::size_t>(height));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources();
+  }
+  pieces.push_back({header.Data(), kFileHeaderSize});
+  pieces.push_back({header.Data() + kFileHeaderSize, kInfoHeaderSize});
+  // The fourth byte carries no colour; files always hold 0 there. A word
+  // mask made from bytes clears it whatever the machine's byte order.
+  constexpr std::uint8_t kKeep[4] = {0xFF, 0xFF, 0xFF, 0x00};
+  std::uint32_t keep = 0;
+  std::memcpy(&keep, kKeep, 4);
+  for (int y = height; y-- > 0;) {
+    std::uint8_t* row = bitmap.Row(y);
+    for (std::size_t i = 0; i < stride; i += 4) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, row + i, 4);
+      pixel &= keep;
+      std::memcpy(row + i, &pixel, 4);
+    }
+    pieces.push_back({row, stride});
+  }
+  file.WritePieces(pieces.data(), pieces.size());
 }
 
 }  // namespace velnor

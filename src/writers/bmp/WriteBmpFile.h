@@ -14,4 +14,11 @@ namespace velnor {
 // empty. Throws EFCreateError, EWriteError or EOutOfResources.
 void WriteBmpFile(const Bitmap& bitmap, const std::string& path);
 
+// The same file, for a caller that is done with the bitmap's pixels: a
+// 32-bit blue-green-red-unused bitmap already holds the file's rows, so its
+// unused bytes are set to 0 in place and the rows go to the file straight
+// from the bitmap, bottom first, instead of through a second copy of the
+// image. Other bitmaps are written by WriteBmpFile.
+void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path);
+
 }  // namespace velnor

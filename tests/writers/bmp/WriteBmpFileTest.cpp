@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,45 @@ TEST(WriteBmpFile, ErrorsCarryTheProgramsTexts) {
 
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
   EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, "/dev/full"); }), "ストリームへの書き込みエラー");
+}
+
+}  // namespace
+}  // namespace velnor
+
+namespace velnor {
+namespace {
+
+// Writing from the bitmap's own rows must give the very file the converting
+// writer gives, for the bitmaps it takes and for those it hands back.
+TEST(WriteBmpFileInPlace, SameFileAsTheConvertingWriter) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    PixelFormat format;
+    std::size_t extraStride;  // > 0: wrapped rows with room after each row
+  };
+  const Case cases[] = {
+      {"32 bits, odd size", 3, 5, PixelFormat::Xrgb32(), 0},
+      {"32 bits, more rows than four calls take", 2, 4100, PixelFormat::Xrgb32(), 0},
+      {"32 bits, wider rows than the pixels", 3, 4, PixelFormat::Xrgb32(), 8},
+      {"32 bits, 10 bits a channel", 3, 4, PixelFormat::Xrgb2101010(), 0},
+      {"24 bits", 5, 3, PixelFormat::Bgr24(), 0},
+      {"16 bits", 3, 2, PixelFormat::Rgb565(), 0},
+      {"empty", 0, 4, PixelFormat::Xrgb32(), 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t stride = DibStride(c.width, c.format.bitsPerPixel) + c.extraStride;
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(stride * static_cast<std::size_t>(c.height));
+    // Every byte differs, the unused fourth bytes included.
+    for (std::size_t i = 0; i < pixels->size(); ++i) (*pixels)[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    Bitmap bitmap = Bitmap::Wrap(c.width, c.height, c.format, pixels->data(), stride, pixels);
+    WriteBmpFile(bitmap, dir.File("converted.bmp"));
+    WriteBmpFileInPlace(bitmap, dir.File("in-place.bmp"));
+    EXPECT_EQ(ReadFileBytes(dir.File("in-place.bmp")), ReadFileBytes(dir.File("converted.bmp")));
+  }
 }
 
 }  // namespace
