@@ -11,6 +11,8 @@
 #include "capture/CaptureJob.h"
 #include "cli/NoTrayHost.h"
 #include "cli/ShotCommand.h"
+#include "cli/ShotHeap.h"
+#include "common/StageTrace.h"
 #include "platform/X11ScreenSource.h"
 
 namespace {
@@ -27,7 +29,11 @@ int PrintLine(std::FILE* stream, const std::string& text) {
 }
 
 int Shoot(const velnor::ShotCommand& command) {
-  std::unique_ptr<velnor::X11ScreenSource> screen = velnor::X11ScreenSource::Open();
+  // One grab per process: the plain get-image into the huge-page heap beats
+  // a fresh shared segment, which the server must fault in page by page.
+  std::unique_ptr<velnor::X11ScreenSource> screen =
+      velnor::X11ScreenSource::Open(nullptr, false);
+  velnor::StageTrace::Mark("connected");
   velnor::NoTrayHost host(command.cursor);
   velnor::CaptureJob job(*screen, host);
   job.Snapshot = command.snapshot;
@@ -46,6 +52,8 @@ int Shoot(const velnor::ShotCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velnor::StageTrace::Begin("main");
+  velnor::PrepareShotHeap();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   velnor::ShotCommand command;
   try {

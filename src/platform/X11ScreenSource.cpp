@@ -77,24 +77,25 @@ bool SharedMemoryForbidden() {
 
 }  // namespace
 
-std::unique_ptr<X11ScreenSource> X11ScreenSource::Open(const char* display) {
-  return std::unique_ptr<X11ScreenSource>(new X11ScreenSource(XcbConnection::Open(display)));
+std::unique_ptr<X11ScreenSource> X11ScreenSource::Open(const char* display, bool sharedMemory) {
+  return std::unique_ptr<X11ScreenSource>(
+      new X11ScreenSource(XcbConnection::Open(display), sharedMemory));
 }
 
 X11ScreenSource::X11ScreenSource(xcb_connection_t* borrowed)
-    : X11ScreenSource(XcbConnection::Borrow(borrowed)) {}
+    : X11ScreenSource(XcbConnection::Borrow(borrowed), true) {}
 
-X11ScreenSource::X11ScreenSource(std::shared_ptr<XcbConnection> connection)
+X11ScreenSource::X11ScreenSource(std::shared_ptr<XcbConnection> connection, bool sharedMemory)
     : connection_(std::move(connection)) {
   xcb_connection_t* c = connection_->Get();
   xcb_generic_error_t* error = nullptr;
   layout_ = ReadLayout(xcb_get_setup(c), connection_->Screen());
 
-  xcb_prefetch_extension_data(c, &xcb_shm_id);
+  if (sharedMemory) xcb_prefetch_extension_data(c, &xcb_shm_id);
   xcb_prefetch_extension_data(c, &xcb_xfixes_id);
   xcb_prefetch_extension_data(c, &xcb_randr_id);
 
-  if (!SharedMemoryForbidden() && ExtensionPresent(c, &xcb_shm_id)) {
+  if (sharedMemory && !SharedMemoryForbidden() && ExtensionPresent(c, &xcb_shm_id)) {
     auto version =
         TakeReply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), &error), &error);
     useShm_ = version != nullptr;

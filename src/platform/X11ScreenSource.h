@@ -20,8 +20,11 @@ class ShmSegment;
 class X11ScreenSource final : public ScreenSource {
  public:
   // Our own connection to `display` ($DISPLAY when null). Throws VelnorError
-  // when it cannot connect.
-  static std::unique_ptr<X11ScreenSource> Open(const char* display = nullptr);
+  // when it cannot connect. `sharedMemory` false: every grab is a plain
+  // get-image, which suits a process that grabs once (a new shared segment
+  // costs the server more than sending the pixels through the socket).
+  static std::unique_ptr<X11ScreenSource> Open(const char* display = nullptr,
+                                               bool sharedMemory = true);
 
   // Uses the tool kit's connection, which is not closed here. Bitmaps from
   // Grab must not outlive it.
@@ -41,11 +44,12 @@ class X11ScreenSource final : public ScreenSource {
   const ServerPixelLayout& Layout() const { return layout_; }
 
   // False when grabs go through the plain get-image: no MIT-SHM on the
-  // server, the server could not attach our memory, or VELNOR_NO_SHM=1.
+  // server, the server could not attach our memory, VELNOR_NO_SHM=1, or
+  // the source was opened without it.
   bool UsesSharedMemory() const { return useShm_; }
 
  private:
-  explicit X11ScreenSource(std::shared_ptr<XcbConnection> connection);
+  X11ScreenSource(std::shared_ptr<XcbConnection> connection, bool sharedMemory);
 
   Bitmap GrabInside(int x, int y, int width, int height);
   std::optional<Bitmap> GrabShared(int x, int y, int width, int height, std::size_t stride);
