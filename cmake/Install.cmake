@@ -14,35 +14,41 @@ foreach(program velnortool velnortool-shot)
   endif()
 endforeach()
 
-install(FILES data/${VELNOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/${VELNOR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
 # Manual pages go out compressed, as man and the Debian tools expect them;
 # -n leaves the name and time out so that the package builds the same twice.
 set(velnor_man_pages)
-foreach(page velnortool.1 velnortool-shot.1)
-  set(copy ${PROJECT_BINARY_DIR}/man/${page})
+foreach(program velnortool velnortool-shot)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  set(copy ${PROJECT_BINARY_DIR}/man/${program}.1)
   set(compressed ${copy}.gz)
   add_custom_command(
     OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/man/${page} ${copy}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/man/${program}.1 ${copy}
     COMMAND gzip -9 -n -f ${copy}
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${page}
-    COMMENT "Compressing the manual page ${page}"
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${program}.1
+    COMMENT "Compressing the manual page ${program}.1"
     VERBATIM)
   list(APPEND velnor_man_pages ${compressed})
 endforeach()
 add_custom_target(velnor_man_pages ALL DEPENDS ${velnor_man_pages})
 install(FILES ${velnor_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-foreach(size 16 32 48)
-  install(FILES data/icons/program-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME ${VELNOR_APP_ID}.png)
-endforeach()
-install(FILES data/icons/velnortool.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        RENAME ${VELNOR_APP_ID}.svg)
+# The desktop's view of the tray program: its launcher, its entry in the
+# software catalogue and its icon. A build without the tray program has none.
+if(TARGET velnortool)
+  install(FILES data/${VELNOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES data/${VELNOR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size 16 32 48)
+    install(FILES data/icons/program-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${VELNOR_APP_ID}.png)
+  endforeach()
+  install(FILES data/icons/velnortool.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${VELNOR_APP_ID}.svg)
+endif()
 
 # The Debian package. Its library dependencies come from dpkg-shlibdeps on
 # the installed programs; the icon and launcher caches are refreshed by the
