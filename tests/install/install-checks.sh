@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks shared by the install-tree test and the Debian package tests.
 # Sourced; every check stops the test with a message through fail.
 
