@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace velnor {
@@ -42,9 +43,9 @@ std::string WithFinalSlash(std::string folder) {
 // symbolic link (/bin on a merged-/usr system) still matches the path that
 // /proc/self/exe reports; the text unchanged when it cannot be resolved.
 std::string ResolvedFolder(const std::string& folder) {
-  char resolved[PATH_MAX];
-  if (::realpath(folder.c_str(), resolved) == nullptr) return folder;
-  return resolved;
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+  return error ? folder : resolved.string();
 }
 
 }  // namespace
