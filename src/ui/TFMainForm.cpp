@@ -275,6 +275,12 @@ void TFMain::BuildOtherTab() {
                            QStringLiteral("次回からの起動時に設定画面を表示せず実行を開始します"), false, false);
   CheckBox6 = MakeCheckBox(GroupBox3, QRect(64, 128, 225, 17), QStringLiteral("Windows起動時にプログラムを起動する"),
                            QStringLiteral("Windowsの起動時に本プログラムを自動で起動させます"), true, false);
+  // The two start options stand in one column; when the longer caption had
+  // to move left to fit, the other moves with it.
+  const int column = std::min(CheckBox5->x(), CheckBox6->x());
+  for (QCheckBox* option : {CheckBox5, CheckBox6}) {
+    option->move(column, option->y());
+  }
   KeepLeftOf(Label7, Edit4->x());
   KeepLeftOf(Label8, CheckBox4->x());
 }

@@ -71,6 +71,8 @@ TEST_F(LayoutTest, EveryTabShowsItsTextsWhole) {
     ExpectRoomForEveryText(box);
   }
   EXPECT_LE(main_->StartButton->sizeHint().width(), main_->StartButton->width());
+  // Fitting a longer caption must not break the column the start options share.
+  EXPECT_EQ(main_->CheckBox5->x(), main_->CheckBox6->x());
 }
 
 TEST_F(LayoutTest, FolderPickerShowsItsTextsWhole) {
