@@ -58,17 +58,19 @@ int main(int argc, char* argv[]) {
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
-  if (lockResult == InstanceLock::Result::Busy) {
-    ShowTopmostWarning(nullptr, QStringLiteral("既にVelnoreTOOLが起動されています"));
-    return 0;
-  }
-
+  // Before the first window, so that the refused start's message carries the
+  // program's icon too, not the desktop's generic one.
   Q_INIT_RESOURCE(icons);
   QIcon programIcon;
   for (const char* file : {":/icons/program-16.png", ":/icons/program-32.png", ":/icons/program-48.png"}) {
     programIcon.addFile(QString::fromLatin1(file));
   }
   QApplication::setWindowIcon(programIcon);
+  if (lockResult == InstanceLock::Result::Busy) {
+    ShowTopmostWarning(nullptr, QStringLiteral("既にVelnoreTOOLが起動されています"));
+    return 0;
+  }
+
   // The window hides while the program sits in the tray, and message boxes
   // come and go: the program ends when the main form closes, not when the
   // last visible window does.
