@@ -3,9 +3,11 @@
 // the capture job.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -51,13 +53,30 @@ TFMain::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reason) {
 // The tray icon is made the first time the program goes resident and then
 // only shown and hidden. No context menu is attached: the menu is opened by
 // WMTrayNotify at the mouse, as with every other tray gesture.
+//
+// A tray host that speaks StatusNotifierItem reports every left click as an
+// activation of its own and never a double click, so there two activations
+// within the desktop's double-click time are the double click. An embedding
+// tray reports the second click as the double click itself, which ends the
+// pair.
 QSystemTrayIcon& TrayIconOf(TFMain& form) {
   if (form.TrayIcon == nullptr) {
     form.TrayIcon = new QSystemTrayIcon(ProgramIcon(), &form);
     form.TrayIcon->setToolTip(QStringLiteral("VelnorTOOL"));
     QObject::connect(form.TrayIcon, &QSystemTrayIcon::activated, &form,
-                     [&form](QSystemTrayIcon::ActivationReason reason) {
-                       form.WMTrayNotify(TrayMouseOf(reason));
+                     [&form, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
+                       TFMain::TrayMouse what = TrayMouseOf(reason);
+                       if (reason == QSystemTrayIcon::Trigger) {
+                         if (lastClick.isValid() && lastClick.elapsed() <= QApplication::doubleClickInterval()) {
+                           what = TFMain::TrayMouse::LeftDoubleClick;
+                           lastClick.invalidate();
+                         } else {
+                           lastClick.start();
+                         }
+                       } else if (reason == QSystemTrayIcon::DoubleClick) {
+                         lastClick.invalidate();
+                       }
+                       form.WMTrayNotify(what);
                      });
   }
   return *form.TrayIcon;

@@ -180,6 +180,27 @@ TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
   EXPECT_FALSE(form.isVisible());
 }
 
+// What the tray host reports: an embedding tray says "double click" on the
+// second click; a StatusNotifierItem host only ever says "activated", once
+// per click, and two of those in quick succession are the double click.
+TEST_F(ResidentMode, TrayHostsReportingOnlySingleClicksStillOpenTheSettings) {
+  GoResident();
+  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(form.isVisible()) << "one click leaves the program in the tray";
+  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(form.isVisible());
+
+  // A click, then the embedding tray's own double click: one double click,
+  // and the click after it starts a new pair.
+  GoResident();
+  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_TRUE(form.isVisible());
+  GoResident();
+  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(form.isVisible());
+}
+
 // The menu flips a checkable item's mark before it reports the click; the
 // option must still change exactly once per click, and stay mirrored.
 TEST_F(ResidentMode, MenuTogglesFlipTheirCheckBoxOncePerClick) {
