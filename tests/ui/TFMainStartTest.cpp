@@ -11,6 +11,7 @@
 
 #include "UiTestSupport.h"
 #include "common/Errors.h"
+#include "settings/SettingsLocation.h"
 #include "support/ImageOracle.h"
 #include "ui/TFMain.h"
 
@@ -122,6 +123,41 @@ TEST_F(StartTest, QualityThatIsNoNumberStopsTheStart) {
   EXPECT_EQ(main_->Job->Snapshot.SaveFormat, 1);
   EXPECT_EQ(main_->Job->Snapshot.NameMode, 1);  // not reached
   EXPECT_FALSE(Resident());
+}
+
+// The start at program start, when setting.ini asks for it: straight into
+// the tray with nothing shown, or, when the name text is missing, the
+// message and then the window open where the name is typed.
+TEST_F(StartTest, AutoStartFromTheSettingsFile) {
+  const std::string ini = folder_.File("setting.ini");
+  SetSettingsFilePathForTesting(ini);
+  struct Case {
+    const char* name;
+    const char* nameLine;
+    bool resident;
+  };
+  for (const Case& c : {Case{"valid settings", "Name=shot", true}, Case{"empty name", "Name=", false}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    MainWindowTest::SetUp();
+    std::ofstream(ini) << "[Save]\nPath=" << folder_.Path().string() << "\nFile=1\n" << c.nameLine
+                       << "\n[Other]\nPage=0\nAuto=1\n";
+    ModalWatcher watcher;
+    main_->FormCreate();
+    EXPECT_FALSE(main_->ShowMainFormOnStart);
+    EXPECT_EQ(Resident(), c.resident);
+    EXPECT_EQ(main_->isVisible(), !c.resident);
+    if (c.resident) {
+      EXPECT_TRUE(watcher.seen.empty());
+      EXPECT_EQ(main_->Job->Snapshot.NameText, "shot");
+    } else {
+      ASSERT_EQ(watcher.seen.size(), 1U);
+      EXPECT_EQ(watcher.seen[0].text, QStringLiteral("ファイル名の文字例を指定して下さい"));
+      EXPECT_EQ(main_->Page->currentIndex(), 1);
+      EXPECT_EQ(main_->focusWidget(), main_->Edit3);
+    }
+  }
+  SetSettingsFilePathForTesting("");
 }
 
 }  // namespace
