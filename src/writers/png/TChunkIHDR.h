@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/LargeBlockAllocator.h"
 #include "image/Bitmap.h"
 #include "writers/png/TChunk.h"
 
@@ -37,9 +38,11 @@ class TChunkIHDR final : public TChunk {
   int StoredBitsPerPixel() const { return storedBitsPerPixel_; }
   // Bytes per stored row, a multiple of 4.
   std::size_t RowStride() const { return rowStride_; }
+  // A screen's worth of bytes, filled at once: in huge pages where offered.
+  using Store = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
   // Height rows of RowStride bytes, the bottom row of the image first.
-  const std::vector<std::uint8_t>& PixelStore() const { return pixelStore_; }
-  std::vector<std::uint8_t>& PixelStore() { return pixelStore_; }
+  const Store& PixelStore() const { return pixelStore_; }
+  Store& PixelStore() { return pixelStore_; }
   // Stored row `index` (0 is the bottom row of the image).
   const std::uint8_t* StoredRow(std::size_t index) const { return pixelStore_.data() + index * rowStride_; }
 
@@ -57,7 +60,7 @@ class TChunkIHDR final : public TChunk {
  private:
   int storedBitsPerPixel_ = 0;
   std::size_t rowStride_ = 0;
-  std::vector<std::uint8_t> pixelStore_;
+  Store pixelStore_;
 };
 
 }  // namespace velnor
