@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "capture/CaptureJob.h"
+#include "capture/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -96,6 +99,48 @@ TEST_F(ShotToolTest, EachFormatWritesTheScreenAndPrintsThePath) {
       for (std::size_t i = 0; i < image->rgb.size(); ++i) total += std::abs(image->rgb[i] - fixture->rgb[i]);
       EXPECT_LT(static_cast<double>(total) / static_cast<double>(image->rgb.size()), 12.0);
     }
+  }
+}
+
+// The tool takes its own way to a file (its own heap, the plain get-image,
+// its libraries linked in, BMP rows written from the grab): its PNG and JPEG
+// must be byte for byte what the capture job writes from the same pixels,
+// here the pixels of the tool's own BMP of the same screen.
+TEST_F(ShotToolTest, FilesAreTheCaptureJobsBytesForTheSameScreen) {
+  std::string both = "\"$TOOL\" --format bmp --output " + Quoted("tool.bmp") + " >/dev/null && " +
+                     "\"$TOOL\" --format jpeg --quality 90 --output " + Quoted("tool.jpg") + " >/dev/null && ";
+  Outcome outcome = Shoot("--format png --output " + Quoted("tool.png"), "", both);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+  const std::vector<std::uint8_t> bmp = test::ReadFileBytes(dir.File("tool.bmp"));
+  constexpr int kWidth = 1920, kHeight = 1080;
+  constexpr std::size_t kRowsAt = 54, kStride = kWidth * 4;
+  ASSERT_EQ(bmp.size(), kRowsAt + kStride * kHeight);
+  std::vector<std::string> log;
+  test::FakeScreenSource screen(log);
+  screen.root = Bitmap(kWidth, kHeight, PixelFormat::Xrgb32());
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(screen.root.Row(y), bmp.data() + kRowsAt + static_cast<std::size_t>(kHeight - 1 - y) * kStride,
+                kStride);
+  }
+  screen.monitor = Rect{0, 0, kWidth, kHeight};
+  struct QuietHost final : CaptureHost {
+    void SetTrayIcon(TrayIconKind) override {}
+    bool CursorOptionOn() override { return false; }
+  } host;
+  const struct {
+    std::int32_t format;
+    const char* tool;
+  } cases[] = {{0, "tool.bmp"}, {1, "tool.jpg"}, {2, "tool.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    CaptureJob job(screen, host);
+    job.Snapshot.SaveFormat = c.format;
+    job.Snapshot.JpegQuality = 90;
+    job.FixedOutputPath = dir.File("job");
+    job.CaptureFullScreen();
+    ASSERT_EQ(job.LastError, "");
+    EXPECT_TRUE(test::ReadFileBytes(dir.File("job")) == test::ReadFileBytes(dir.File(c.tool)));
   }
 }
 
