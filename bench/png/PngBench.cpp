@@ -5,6 +5,7 @@
 // assigned, the file written) into memory, onto a tmpfs and onto disk.
 // MB/s counts the picture's 24-bit pixels (width x height x 3), not the file.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -107,6 +108,47 @@ void BM_PngDeflateLevel7Alone(benchmark::State& state) {
   CountPixels(state, bitmap, compressed);
 }
 
+// zlib as the writer feeds it: whole rows in batches of about 32 KiB with
+// Z_NO_FLUSH, then Z_FINISH. The same compressed bytes as all at once.
+void BM_PngDeflateLevel7Batched(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  TPNGObject png;
+  png.AssignBitmap(bitmap);
+  const std::vector<std::uint8_t> scanlines = SubFilteredScanlines(png);
+  const std::size_t scanline = static_cast<std::size_t>(bitmap.Width()) * 3 + 1;
+  const std::size_t batch = std::max<std::size_t>(1, static_cast<std::size_t>(state.range(2)) / scanline) * scanline;
+  std::vector<std::uint8_t> out(65535);
+  std::size_t compressed = 0;
+  for (auto _ : state) {
+    z_stream z{};
+    deflateInit(&z, 7);
+    compressed = 0;
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    for (std::size_t at = 0; at < scanlines.size(); at += batch) {
+      z.next_in = scanlines.data() + at;
+      z.avail_in = static_cast<uInt>(std::min(batch, scanlines.size() - at));
+      while (z.avail_in > 0) {
+        deflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0) {
+          compressed += out.size();
+          z.next_out = out.data();
+          z.avail_out = static_cast<uInt>(out.size());
+        }
+      }
+    }
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+      result = deflate(&z, Z_FINISH);
+      compressed += out.size() - z.avail_out;
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+    }
+    deflateEnd(&z);
+  }
+  CountPixels(state, bitmap, compressed);
+}
+
 void BM_PngWriter_Memory(benchmark::State& state) {
   const Bitmap bitmap = Fixture(state);
   std::size_t fileBytes = 0;
@@ -145,6 +187,7 @@ void BM_PngWriter_FileDisk(benchmark::State& state) { WriteFile(state, bench::Sc
 BENCHMARK(BM_PngAssignBitmap)->Apply(ApplySizes);
 BENCHMARK(BM_PngConvertAndSubFilter)->Apply(ApplySizes);
 BENCHMARK(BM_PngDeflateLevel7Alone)->Apply(ApplySizes);
+BENCHMARK(BM_PngDeflateLevel7Batched)->Args({1920, 1080, 32 << 10})->Args({1920, 1080, 256 << 10})->Args({1920, 1080, 8 << 20});
 BENCHMARK(BM_PngWriter_Memory)->Apply(ApplySizes);
 BENCHMARK(BM_PngWriter_FileTmpfs)->Apply(ApplySizes);
 BENCHMARK(BM_PngWriter_FileDisk)->Apply(ApplySizes);
