@@ -17,7 +17,9 @@ second_start_is_refused() {
   [ "$(xdotool getwindowname "$box")" = "警告" ] || fail "message titled '$(xdotool getwindowname "$box")'"
   xprop -id "$box" _NET_WM_PID | grep -q " $second\$" || fail "the message is not the second copy's"
   xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message is not kept on top"
-  xprop -id "$box" _NET_WM_ICON | head -n1 | grep -q 'Icon' || fail "the message lacks the program's icon"
+  # The toolkit may set the icon just after the window has come up.
+  wait_until 5 sh -c "xprop -id '$box' _NET_WM_ICON | head -n1 | grep -q Icon" ||
+    fail "the message lacks the program's icon"
   [ "$(xdotool search --onlyvisible --pid "$second" | wc -l)" = 1 ] || fail "the second copy showed more than its message"
   activate "$box"
   xdotool key Return
