@@ -1,10 +1,10 @@
 #pragma once
 // An allocator for buffers of a screen's size that are filled as soon as
 // they exist (the PNG writer's pixel store). Such a block gets its own
-// mapping whose whole 2 MiB stretches use huge pages where the system offers
-// them on request: on a virtual machine, first touching 6 MB in 4 KiB pages
-// costs tens of milliseconds, in 2 MiB pages about one. Small blocks come
-// from the ordinary heap.
+// mapping of whole 2 MiB pages where the system offers huge pages on
+// request: on a virtual machine, first touching 6 MB in 4 KiB pages costs
+// tens of milliseconds, in 2 MiB pages under one. Small blocks come from the
+// ordinary heap.
 
 #include <cstddef>
 #include <memory>
