@@ -115,11 +115,21 @@ void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path) {
   std::memcpy(&keep, kKeep, 4);
   for (int y = height; y-- > 0;) {
     std::uint8_t* row = bitmap.Row(y);
+    // Most servers leave the byte 0 already: then the row is only read,
+    // not written back.
+    std::uint32_t stray = 0;
     for (std::size_t i = 0; i < stride; i += 4) {
       std::uint32_t pixel = 0;
       std::memcpy(&pixel, row + i, 4);
-      pixel &= keep;
-      std::memcpy(row + i, &pixel, 4);
+      stray |= pixel & ~keep;
+    }
+    if (stray != 0) {
+      for (std::size_t i = 0; i < stride; i += 4) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, row + i, 4);
+        pixel &= keep;
+        std::memcpy(row + i, &pixel, 4);
+      }
     }
     pieces.push_back({row, stride});
   }
