@@ -28,12 +28,16 @@ void ReadRows(benchmark::State& state, int depth) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place) {
-  const Bitmap bitmap = bench::DesktopBitmap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+// inPlace: the capture job's way, rows written straight from the bitmap.
+void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place, bool inPlace = false) {
+  Bitmap bitmap = bench::DesktopBitmap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   bench::ScratchFolder folder(place);
   const std::string path = folder.File("shot.bmp");
   const auto fileBytes = 54 + DibStride(bitmap.Width(), 32) * static_cast<std::size_t>(bitmap.Height());
-  for (auto _ : state) WriteBmpFile(bitmap, path);
+  for (auto _ : state) {
+    if (inPlace) WriteBmpFileInPlace(bitmap, path);
+    else WriteBmpFile(bitmap, path);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fileBytes));
 }
 
@@ -41,11 +45,17 @@ void BM_ReadDibRows32(benchmark::State& state) { ReadRows(state, 32); }
 void BM_ReadDibRows24(benchmark::State& state) { ReadRows(state, 24); }
 void BM_WriteBmpFile_Tmpfs(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::InMemory); }
 void BM_WriteBmpFile_Disk(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::OnDisk); }
+void BM_WriteBmpFileInPlace_Tmpfs(benchmark::State& state) {
+  WriteFile(state, bench::ScratchFolder::Place::InMemory, true);
+}
+void BM_WriteBmpFileInPlace_Disk(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::OnDisk, true); }
 
 BENCHMARK(BM_ReadDibRows32)->Apply(ApplySizes);
 BENCHMARK(BM_ReadDibRows24)->Apply(ApplySizes);
 BENCHMARK(BM_WriteBmpFile_Tmpfs)->Apply(ApplySizes);
 BENCHMARK(BM_WriteBmpFile_Disk)->Apply(ApplySizes);
+BENCHMARK(BM_WriteBmpFileInPlace_Tmpfs)->Apply(ApplySizes);
+BENCHMARK(BM_WriteBmpFileInPlace_Disk)->Apply(ApplySizes);
 
 }  // namespace
 }  // namespace velnor
