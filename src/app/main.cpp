@@ -56,6 +56,11 @@ int main(int argc, char* argv[]) {
   InstanceLock lock;
   const InstanceLock::Result lockResult = lock.TryAcquire();
 
+  // Hotkeys, the grab and the cursor all go through the X server: under a
+  // Wayland session the program must run through XWayland, so Qt's Wayland
+  // backend is not used unless the user asks for a platform explicitly.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
   // Before the first window, so that the refused start's message carries the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -95,6 +96,49 @@ std::string SettingsFilePath(const std::string& exeDir) {
   // No home folder at all: beside the program is the only place left.
   if (config.empty()) return beside;
   return config + "/VelnorTOOL/setting.ini";
+}
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info{};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/..."
+// or an absolute path in quotes; empty when the file does not name one.
+std::string PicturesFolderFromUserDirs(const std::string& home) {
+  const std::string config = UserConfigHome();
+  if (config.empty()) return {};
+  std::FILE* file = std::fopen((config + "/user-dirs.dirs").c_str(), "re");
+  if (file == nullptr) return {};
+  std::string found;
+  char line[4096];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    std::string_view text(line);
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    if (!text.starts_with(kKey)) continue;
+    text.remove_prefix(kKey.size());
+    const auto close = text.find('"');
+    if (close == std::string_view::npos) continue;
+    std::string value(text.substr(0, close));
+    if (value.starts_with("$HOME")) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') found = value;
+  }
+  std::fclose(file);
+  return found;
+}
+
+}  // namespace
+
+std::string DefaultOutputFolder(const std::string& exeDir) {
+  if (!IsSystemProgramFolder(exeDir, InstalledBinDir())) return exeDir;
+  const std::string home = HomeFolder();
+  if (home.empty()) return exeDir;
+  for (const std::string& candidate : {PicturesFolderFromUserDirs(home), home + "/Pictures"}) {
+    if (IsFolder(candidate)) return WithFinalSlash(candidate);
+  }
+  return WithFinalSlash(home);
 }
 
 void CreateFoldersFor(const std::string& filePath) {

@@ -25,6 +25,14 @@ bool IsSystemProgramFolder(const std::string& exeDir, const std::string& install
 // and always for a system folder, the user's VelnorTOOL/setting.ini.
 std::string SettingsFilePath(const std::string& exeDir);
 
+// The output folder offered when none is set or the stored one is gone:
+// the program's own folder for a portable copy; for a program in a system
+// folder (where shots could not be written, or would land among the system's
+// programs when run as root) the user's pictures folder (XDG_PICTURES_DIR of
+// user-dirs.dirs, else ~/Pictures when it exists), else the home folder.
+// Ends in "/"; `exeDir` when no home folder can be found.
+std::string DefaultOutputFolder(const std::string& exeDir);
+
 // Creates the folders leading to `filePath` (mode 0700 under the umask).
 // Best effort: a failure shows when the file itself is written.
 void CreateFoldersFor(const std::string& filePath);

@@ -98,9 +98,10 @@ void TFMain::LoadSettings() {
     Label6->hide();
     Edit3->hide();
   }
-  // A folder that went away since the last run falls back to ours.
+  // A folder that went away since the last run falls back to ours (or, for
+  // an installed program, to the user's pictures folder).
   if (!IsExistingFolder(FromQt(Edit2->text()))) {
-    Edit2->setText(ToQt(ExeDir));
+    Edit2->setText(ToQt(DefaultOutputFolder(ExeDir)));
   }
   // An interval that is no number ends the program here (EConvertError),
   // before the window is usable and with the file left as it was.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/Errors.h"
@@ -142,6 +143,28 @@ TEST(SettingsLocation, InstalledProgramKeepsItsSettingsInTheUserConfig) {
   EXPECT_EQ(SettingsFilePath("/usr/bin/"), user);
   EXPECT_EQ(SettingsFilePath("/opt/velnortool/"), user);
   EXPECT_EQ(SettingsFilePath("/"), user);
+}
+
+TEST(SettingsLocation, DefaultOutputFolderOfAnInstalledProgramIsTheUsersPictures) {
+  TempDir dir;
+  ScopedEnvironment env;
+  const std::string home = dir.File("home");
+  env.Set("HOME", home);
+  env.Set("XDG_CONFIG_HOME", home + "/.config");
+  std::filesystem::create_directories(home + "/.config");
+  // A portable copy offers its own folder, whatever the home folder holds.
+  EXPECT_EQ(DefaultOutputFolder(dir.File("portable") + "/"), dir.File("portable") + "/");
+  // Installed: the home folder while there is no pictures folder, then
+  // ~/Pictures, then the folder that user-dirs.dirs names.
+  EXPECT_EQ(DefaultOutputFolder("/usr/bin/"), home + "/");
+  std::filesystem::create_directories(home + "/Pictures");
+  EXPECT_EQ(DefaultOutputFolder("/usr/bin/"), home + "/Pictures/");
+  std::filesystem::create_directories(home + "/画像");
+  {
+    std::ofstream dirs(home + "/.config/user-dirs.dirs");
+    dirs << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/画像\"\n";
+  }
+  EXPECT_EQ(DefaultOutputFolder("/usr/bin/"), home + "/画像/");
 }
 
 TEST(SettingsLocation, CreateFoldersForMakesTheParents) {
