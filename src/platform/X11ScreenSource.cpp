@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -206,26 +207,57 @@ std::optional<Bitmap> X11ScreenSource::GrabShared(int x, int y, int width, int h
   return Finish(width, height, segment_->Data(), stride, segment_);
 }
 
+namespace {
+
+// A plain grab of a large area is asked for in strips of about this many
+// bytes, one after the other. A whole screen in one reply is more than the
+// socket holds, so the server first copies all of it into a buffer of its
+// own (fresh memory on every grab) and sends it from there; a strip the
+// socket takes at once goes out directly. At 1920x1080 the strips took 3 to
+// 4 ms against 4 to 39 ms for one reply.
+constexpr std::size_t kStripBytes = std::size_t{512} << 10;
+
+}  // namespace
+
 Bitmap X11ScreenSource::GrabPlain(int x, int y, int width, int height, std::size_t stride) {
   xcb_connection_t* c = connection_->Get();
-  xcb_generic_error_t* error = nullptr;
-  auto reply = TakeReply(
-      xcb_get_image_reply(
-          c,
-          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_->Root(),
-                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                        static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
-          &error),
-      &error);
-  if (reply == nullptr) throw VelnorError("The screen could not be read");
-  const auto length = static_cast<std::size_t>(std::max(xcb_get_image_data_length(reply.get()), 0));
-  if (stride != 0 && length / stride < static_cast<std::size_t>(height)) {
-    throw VelnorError("The screen could not be read");
+  const auto rows = static_cast<std::size_t>(height);
+  const std::size_t rowsPerStrip = std::max<std::size_t>(1, stride == 0 ? rows : kStripBytes / stride);
+  // Reads rows [top, top + count) of the area; nullptr when the server refuses.
+  auto readStrip = [&](std::size_t top, std::size_t count) {
+    xcb_generic_error_t* error = nullptr;
+    auto reply = TakeReply(
+        xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_->Root(), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(static_cast<std::size_t>(y) + top),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(count), ~0u),
+            &error),
+        &error);
+    if (reply == nullptr) throw VelnorError("The screen could not be read");
+    const auto length = static_cast<std::size_t>(std::max(xcb_get_image_data_length(reply.get()), 0));
+    if (stride != 0 && length / stride < count) throw VelnorError("The screen could not be read");
+    return reply;
+  };
+
+  if (rows <= rowsPerStrip) {
+    auto reply = readStrip(0, rows);
+    std::uint8_t* pixels = xcb_get_image_data(reply.get());
+    // The reply itself holds the pixels; the bitmap keeps it instead of a copy.
+    std::shared_ptr<xcb_get_image_reply_t> keeper(reply.release(), XcbFree{});
+    return Finish(width, height, pixels, stride, std::move(keeper));
   }
-  std::uint8_t* pixels = xcb_get_image_data(reply.get());
-  // The reply itself holds the pixels; the bitmap keeps it instead of a copy.
-  std::shared_ptr<xcb_get_image_reply_t> keeper(reply.release(), XcbFree{});
-  return Finish(width, height, pixels, stride, std::move(keeper));
+  if (stride > std::numeric_limits<std::size_t>::max() / rows) throw EOutOfResources();
+  // Not filled first: every byte comes from a strip.
+  std::shared_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[stride * rows]);
+  if (pixels == nullptr) throw EOutOfResources();
+  for (std::size_t top = 0; top < rows; top += rowsPerStrip) {
+    const std::size_t count = std::min(rowsPerStrip, rows - top);
+    auto reply = readStrip(top, count);
+    std::memcpy(pixels.get() + top * stride, xcb_get_image_data(reply.get()), count * stride);
+  }
+  std::uint8_t* data = pixels.get();
+  return Finish(width, height, data, stride, std::move(pixels));
 }
 
 Bitmap X11ScreenSource::Finish(int width, int height, std::uint8_t* pixels, std::size_t stride,

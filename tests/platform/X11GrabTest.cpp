@@ -163,20 +163,25 @@ TEST_F(X11GrabTest, SharedMemoryAndPlainGetImageAgree) {
   ASSERT_TRUE(source_->UsesSharedMemory());
   ASSERT_FALSE(plain->UsesSharedMemory());
 
-  // An odd width, so the rows carry padding.
-  const Rect area{27, 33, 27 + 101, 33 + 37};
-  const Bitmap viaShm = source_->Grab(area);
-  const Bitmap viaPlain = plain->Grab(area);
-  ASSERT_EQ(viaShm.Format(), viaPlain.Format());
-  ASSERT_EQ(viaShm.Stride(), viaPlain.Stride());
-  EXPECT_EQ(viaShm.ColourTable(), viaPlain.ColourTable());
-  const auto used = static_cast<std::size_t>(area.Width() * viaShm.Depth() / 8);
-  for (int y = 0; y < area.Height(); ++y) {
-    ASSERT_EQ(std::vector<std::uint8_t>(viaShm.Row(y), viaShm.Row(y) + used),
-              std::vector<std::uint8_t>(viaPlain.Row(y), viaPlain.Row(y) + used))
-        << "row " << y;
+  // An odd width, so the rows carry padding; and the whole screen, which
+  // the plain path reads in strips (the last one shorter).
+  const Rect small{27, 33, 27 + 101, 33 + 37};
+  const Rect whole = source_->PrimaryMonitor();
+  for (const Rect& area : {small, whole}) {
+    SCOPED_TRACE(area.Width());
+    const Bitmap viaShm = source_->Grab(area);
+    const Bitmap viaPlain = plain->Grab(area);
+    ASSERT_EQ(viaShm.Format(), viaPlain.Format());
+    ASSERT_EQ(viaShm.Stride(), viaPlain.Stride());
+    EXPECT_EQ(viaShm.ColourTable(), viaPlain.ColourTable());
+    const auto used = static_cast<std::size_t>(area.Width() * viaShm.Depth() / 8);
+    for (int y = 0; y < area.Height(); ++y) {
+      ASSERT_EQ(std::vector<std::uint8_t>(viaShm.Row(y), viaShm.Row(y) + used),
+                std::vector<std::uint8_t>(viaPlain.Row(y), viaPlain.Row(y) + used))
+          << "row " << y;
+    }
+    if (area == small) ExpectBars(viaPlain, 3, 7, Shown(window, kBars.size()), kBars, Reduction(window));
   }
-  ExpectBars(viaPlain, 3, 7, Shown(window, kBars.size()), kBars, Reduction(window));
 }
 
 TEST_F(X11GrabTest, AreaPastTheScreenEdgeIsWhite) {
