@@ -251,6 +251,19 @@ Bitmap X11ScreenSource::GrabPlain(int x, int y, int width, int height, std::size
   // Not filled first: every byte comes from a strip.
   std::shared_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[stride * rows]);
   if (pixels == nullptr) throw EOutOfResources();
+  // No other client draws between the strips, so they show one moment of
+  // the screen, as one reply would. The server lets go when we do, or when
+  // the connection ends.
+  struct ServerHold {
+    xcb_connection_t* c;
+    explicit ServerHold(xcb_connection_t* connection) : c(connection) { xcb_grab_server(c); }
+    ~ServerHold() {
+      xcb_ungrab_server(c);
+      xcb_flush(c);
+    }
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
+  } hold(c);
   for (std::size_t top = 0; top < rows; top += rowsPerStrip) {
     const std::size_t count = std::min(rowsPerStrip, rows - top);
     auto reply = readStrip(top, count);
