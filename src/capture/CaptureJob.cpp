@@ -31,6 +31,7 @@ void CaptureJob::Capture(bool activeWindow) {
     // events run, and before the screen is grabbed.
     WindowId foreground = activeWindow ? screen_.ForegroundWindow() : WindowId{0};
     Rect monitor = screen_.PrimaryMonitor();
+    StageTrace::Mark("monitor");
     Bitmap screenImage = screen_.Grab(monitor);
     StageTrace::Mark("grab");
     if (host_.CursorOptionOn()) PaintCursor(screenImage, monitor);
