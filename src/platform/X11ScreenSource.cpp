@@ -394,6 +394,18 @@ std::optional<Rect> X11ScreenSource::WindowRect(WindowId window) {
     if (tree->parent == root || tree->parent == XCB_NONE) break;
     topLevel = tree->parent;
   }
+  // A window that is not on screen (our own settings window, hidden in the
+  // tray, stays "active" for some window managers once nothing else is
+  // open) has no pixels to cut out: no rectangle, so the shot falls back to
+  // the whole screen instead of a white picture of where it once was.
+  if (topLevel != root) {
+    auto attributes = TakeReply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, topLevel), &error),
+        &error);
+    if (attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+      return std::nullopt;
+    }
+  }
   auto geometry =
       TakeReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, topLevel), &error), &error);
   if (geometry == nullptr) return std::nullopt;

@@ -96,6 +96,11 @@ class ManagedWindow {
     return framed;
   }
 
+  void Unmap() {
+    xcb_unmap_window(connection_, window_);
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+
   void Destroy() {
     xcb_destroy_window(connection_, window_);
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
@@ -195,6 +200,10 @@ TEST_F(X11DesktopTest, WindowPartlyOffScreenGivesARectPastTheEdge) {
   const auto rect = source_->WindowRect(window.Id());
   EXPECT_LT(rect->left, screen.right);
   EXPECT_GT(rect->Width(), 200);
+
+  // A hidden window is not on screen: nothing to cut out.
+  window.Unmap();
+  EXPECT_TRUE(WaitFor([&] { return !source_->WindowRect(window.Id()).has_value(); }));
 
   window.Destroy();
   EXPECT_FALSE(source_->WindowRect(window.Id()).has_value());
