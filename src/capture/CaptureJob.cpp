@@ -71,6 +71,14 @@ void CaptureJob::Capture(bool activeWindow) {
   StageTrace::Mark("capture done");
 }
 
+void CaptureJob::Prepare() {
+  try {
+    screen_.Prepare(screen_.PrimaryMonitor());
+  } catch (...) {
+    // The first shot grabs the ordinary way and reports as it always does.
+  }
+}
+
 // The cursor image as the display shows it, with its hotspot on the mouse
 // position, relative to the primary monitor and clipped to the image.
 void CaptureJob::PaintCursor(Bitmap& image, const Rect& monitor) {

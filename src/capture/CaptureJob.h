@@ -50,6 +50,10 @@ class CaptureJob {
   void CaptureFullScreen();
   void CaptureActiveWindow();
 
+  // Readies the display for the first shot (no file, no counter, no icon);
+  // silent like a capture.
+  void Prepare();
+
  private:
   void Capture(bool activeWindow);
   void PaintCursor(Bitmap& image, const Rect& monitor);

@@ -57,6 +57,11 @@ class ScreenSource {
   // The window that has the focus (0 when none).
   virtual WindowId ForegroundWindow() = 0;
 
+  // Gets ready to grab `area` fast, once, ahead of the first shot (the
+  // resident program does it when it goes into the tray). Optional: the
+  // default does nothing, and a failure is the next grab's to report.
+  virtual void Prepare(const Rect& area) { (void)area; }
+
   // The outer rectangle of `window`'s top-level frame (decorations included)
   // in root coordinates; nullopt when it cannot be read.
   virtual std::optional<Rect> WindowRect(WindowId window) = 0;

@@ -167,6 +167,26 @@ Bitmap X11ScreenSource::Grab(const Rect& area) {
   return result;
 }
 
+void X11ScreenSource::Prepare(const Rect& area) {
+  if (!useShm_) return;
+  const xcb_screen_t& screen = connection_->Screen();
+  const int left = std::max(area.left, 0);
+  const int top = std::max(area.top, 0);
+  const int right = std::min(area.right, static_cast<int>(screen.width_in_pixels));
+  const int bottom = std::min(area.bottom, static_cast<int>(screen.height_in_pixels));
+  if (right <= left || bottom <= top) return;
+  // One grab that nobody keeps: the server writes every page of the new
+  // segment, and reading one byte a page maps them into this process too.
+  const std::optional<Bitmap> warm = GrabShared(left, top, right - left, bottom - top,
+                                                layout_.BytesPerLine(right - left));
+  if (!warm) return;
+  volatile std::uint8_t sink = 0;
+  for (int y = 0; y < warm->Height(); ++y) {
+    const std::uint8_t* row = warm->Row(y);
+    for (std::size_t x = 0; x < warm->Stride(); x += 4096) sink = static_cast<std::uint8_t>(sink ^ row[x]);
+  }
+}
+
 Bitmap X11ScreenSource::GrabInside(int x, int y, int width, int height) {
   const std::size_t stride = layout_.BytesPerLine(width);
   if (useShm_) {

@@ -39,6 +39,10 @@ class X11ScreenSource final : public ScreenSource {
   std::optional<CursorImage> QueryCursor() override;
   WindowId ForegroundWindow() override;
   std::optional<Rect> WindowRect(WindowId window) override;
+  // Makes the shared segment for `area` and lets the server and this
+  // process take its pages in now, so the first shot grabs as fast as the
+  // later ones.
+  void Prepare(const Rect& area) override;
 
   // How the root window's pixels are laid out.
   const ServerPixelLayout& Layout() const { return layout_; }

@@ -101,6 +101,9 @@ void TFMain::SetResidentMode(bool on) {
     }
     Job->Capturing = false;
     if (KeyGrabber != nullptr) KeyGrabber->GrabPrintScreen();
+    // Ready the grab now, while nobody waits for a shot, so that the first
+    // Print Screen is as quick as the ones after it.
+    Job->Prepare();
   } else {
     Timer->stop();
     if (KeyGrabber != nullptr) KeyGrabber->UngrabPrintScreen();

@@ -121,6 +121,16 @@ TEST_F(CaptureJobTest, FullScreenSwapsIconsAroundGrabAndSaveAndTouchesNoCursor) 
   ExpectPixels(path, 24, 20, [this](int x, int y) { return ScreenColour(x, y); });
 }
 
+TEST_F(CaptureJobTest, PrepareReadiesThePrimaryMonitorSilently) {
+  job.Prepare();
+  screen.refuseGrab = true;
+  job.Prepare();  // a refusal is the next shot's to meet, not an error here
+  EXPECT_EQ(log, (std::vector<std::string>{"monitor", "prepare 24x20", "monitor", "prepare 24x20"}));
+  EXPECT_EQ(job.ShotCount, 7);
+  EXPECT_FALSE(job.Capturing);
+  EXPECT_TRUE(Files(dir.Path()).empty());
+}
+
 TEST_F(CaptureJobTest, ActiveWindowFixesWindowBeforeGrabAndReadsItsRectangleAfterCursor) {
   host.cursorOn = true;
   screen.foreground = 77;

@@ -47,6 +47,11 @@ class FakeScreenSource final : public ScreenSource {
     return foreground;
   }
 
+  void Prepare(const Rect& area) override {
+    log_.push_back("prepare " + std::to_string(area.Width()) + "x" + std::to_string(area.Height()));
+    if (refuseGrab) throw VelnorError("grab refused");
+  }
+
   std::optional<Rect> WindowRect(WindowId window) override {
     log_.push_back("window rect " + std::to_string(window));
     return windowRect;

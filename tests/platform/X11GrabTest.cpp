@@ -184,6 +184,17 @@ TEST_F(X11GrabTest, SharedMemoryAndPlainGetImageAgree) {
   }
 }
 
+TEST_F(X11GrabTest, PreparedGrabGivesTheSamePixels) {
+  // The resident program readies its segment when it goes into the tray;
+  // the shots after it must show the screen as it is then, not as it was.
+  TestPatternWindow window(40, 30, kBarWidth, kBarHeight, kBars);
+  const Rect area{40, 30, 40 + kBarWidth * 10, 30 + kBarHeight};
+  source_->Prepare(area);
+  window.Paint(kOtherBars);
+  const Bitmap shot = source_->Grab(area);
+  ExpectBars(shot, 0, 0, Shown(window, kOtherBars.size()), kOtherBars, Reduction(window));
+}
+
 TEST_F(X11GrabTest, AreaPastTheScreenEdgeIsWhite) {
   const Rect screen = source_->PrimaryMonitor();
   const int w = screen.Width();
