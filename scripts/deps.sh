@@ -27,8 +27,9 @@ velnor_ensure_packages() {
     apt-get update -qq || return 1
     apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
   else
-    echo "These Debian packages are missing. Install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
+    echo "These Debian packages are missing. Install them as root with:" >&2
+    echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "(or, where sudo is not installed: su -c 'apt-get install --no-install-recommends ${missing[*]}')" >&2
     return 1
   fi
 }
