@@ -6,6 +6,11 @@ target_compile_options(velnor_warnings INTERFACE
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 if(VELNOR_WERROR)
   target_compile_options(velnor_warnings INTERFACE -Werror)
+  # GCC 12 at -O3 reports std::string internals inlined into our code as
+  # overlapping or uninitialised (known false positives); they stay warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(velnor_warnings INTERFACE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 if(VELNOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
