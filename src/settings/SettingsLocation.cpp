@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "settings/FolderTest.h"
+
 namespace velnor {
 namespace {
 
@@ -100,11 +102,6 @@ std::string SettingsFilePath(const std::string& exeDir) {
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat info{};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // XDG_PICTURES_DIR from user-dirs.dirs: a line XDG_PICTURES_DIR="$HOME/..."
 // or an absolute path in quotes; empty when the file does not name one.
 std::string PicturesFolderFromUserDirs(const std::string& home) {
@@ -136,7 +133,7 @@ std::string DefaultOutputFolder(const std::string& exeDir) {
   const std::string home = HomeFolder();
   if (home.empty()) return exeDir;
   for (const std::string& candidate : {PicturesFolderFromUserDirs(home), home + "/Pictures"}) {
-    if (IsFolder(candidate)) return WithFinalSlash(candidate);
+    if (IsExistingFolder(candidate)) return WithFinalSlash(candidate);
   }
   return WithFinalSlash(home);
 }
