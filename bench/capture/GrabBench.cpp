@@ -26,7 +26,8 @@ std::unique_ptr<velnor::X11ScreenSource> OpenSource(bool sharedMemory) {
 
 void SetCounters(benchmark::State& state, const velnor::Rect& area, int depth) {
   const double bytes = static_cast<double>(area.Width()) * area.Height() * depth / 8;
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes * static_cast<double>(state.iterations())));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(bytes * static_cast<double>(state.iterations())));
   state.SetLabel(std::to_string(area.Width()) + "x" + std::to_string(area.Height()) + "x" +
                  std::to_string(depth));
 }

@@ -63,11 +63,19 @@ void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place) {
 }
 
 void BM_EncodeJpeg_Memory(benchmark::State& state) { Encode(state, JpegRowFeed::Native); }
-void BM_EncodeJpeg_Memory_DibRowsFeed(benchmark::State& state) { Encode(state, JpegRowFeed::DibRows); }
+void BM_EncodeJpeg_Memory_DibRowsFeed(benchmark::State& state) {
+  Encode(state, JpegRowFeed::DibRows);
+}
 // For comparison only: shots are always progressive.
-void BM_EncodeJpeg_Memory_Baseline(benchmark::State& state) { Encode(state, JpegRowFeed::Native, false); }
-void BM_WriteJpegFile_Tmpfs(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::InMemory); }
-void BM_WriteJpegFile_Disk(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::OnDisk); }
+void BM_EncodeJpeg_Memory_Baseline(benchmark::State& state) {
+  Encode(state, JpegRowFeed::Native, false);
+}
+void BM_WriteJpegFile_Tmpfs(benchmark::State& state) {
+  WriteFile(state, bench::ScratchFolder::Place::InMemory);
+}
+void BM_WriteJpegFile_Disk(benchmark::State& state) {
+  WriteFile(state, bench::ScratchFolder::Place::OnDisk);
+}
 
 BENCHMARK(BM_EncodeJpeg_Memory)->Apply(ApplySizes);
 BENCHMARK(BM_EncodeJpeg_Memory_DibRowsFeed)->Apply(ApplySizes);

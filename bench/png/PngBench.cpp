@@ -5,9 +5,9 @@
 // assigned, the file written) into memory, onto a tmpfs and onto disk.
 // MB/s counts the picture's 24-bit pixels (width x height x 3), not the file.
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstring>
@@ -116,7 +116,8 @@ void BM_PngDeflateLevel7Batched(benchmark::State& state) {
   png.AssignBitmap(bitmap);
   const std::vector<std::uint8_t> scanlines = SubFilteredScanlines(png);
   const std::size_t scanline = static_cast<std::size_t>(bitmap.Width()) * 3 + 1;
-  const std::size_t batch = std::max<std::size_t>(1, static_cast<std::size_t>(state.range(2)) / scanline) * scanline;
+  const std::size_t batch =
+      std::max<std::size_t>(1, static_cast<std::size_t>(state.range(2)) / scanline) * scanline;
   std::vector<std::uint8_t> out(65535);
   std::size_t compressed = 0;
   for (auto _ : state) {
@@ -181,13 +182,20 @@ void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place) {
   CountPixels(state, bitmap, sized.Size());
 }
 
-void BM_PngWriter_FileTmpfs(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::InMemory); }
-void BM_PngWriter_FileDisk(benchmark::State& state) { WriteFile(state, bench::ScratchFolder::Place::OnDisk); }
+void BM_PngWriter_FileTmpfs(benchmark::State& state) {
+  WriteFile(state, bench::ScratchFolder::Place::InMemory);
+}
+void BM_PngWriter_FileDisk(benchmark::State& state) {
+  WriteFile(state, bench::ScratchFolder::Place::OnDisk);
+}
 
 BENCHMARK(BM_PngAssignBitmap)->Apply(ApplySizes);
 BENCHMARK(BM_PngConvertAndSubFilter)->Apply(ApplySizes);
 BENCHMARK(BM_PngDeflateLevel7Alone)->Apply(ApplySizes);
-BENCHMARK(BM_PngDeflateLevel7Batched)->Args({1920, 1080, 32 << 10})->Args({1920, 1080, 256 << 10})->Args({1920, 1080, 8 << 20});
+BENCHMARK(BM_PngDeflateLevel7Batched)
+    ->Args({1920, 1080, 32 << 10})
+    ->Args({1920, 1080, 256 << 10})
+    ->Args({1920, 1080, 8 << 20});
 BENCHMARK(BM_PngWriter_Memory)->Apply(ApplySizes);
 BENCHMARK(BM_PngWriter_FileTmpfs)->Apply(ApplySizes);
 BENCHMARK(BM_PngWriter_FileDisk)->Apply(ApplySizes);

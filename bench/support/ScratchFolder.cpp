@@ -11,7 +11,8 @@ namespace velnor::bench {
 namespace {
 
 std::string BaseFor(ScratchFolder::Place place) {
-  if (place == ScratchFolder::Place::InMemory && std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+  if (place == ScratchFolder::Place::InMemory && std::filesystem::is_directory("/dev/shm"))
+    return "/dev/shm";
   const char* tmp = std::getenv("TMPDIR");
   if (tmp != nullptr && *tmp != '\0') return tmp;
   return "/var/tmp";  // survives reboots, so it is a real disk on most systems
@@ -21,7 +22,8 @@ std::string BaseFor(ScratchFolder::Place place) {
 
 ScratchFolder::ScratchFolder(Place place) {
   std::string pattern = BaseFor(place) + "/velnor-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder in " + BaseFor(place));
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot create a folder in " + BaseFor(place));
   path_ = pattern;
 }
 

@@ -67,7 +67,8 @@ int main(int argc, char* argv[]) {
   // program's icon too, not the desktop's generic one.
   Q_INIT_RESOURCE(icons);
   QIcon programIcon;
-  for (const char* file : {":/icons/program-16.png", ":/icons/program-32.png", ":/icons/program-48.png"}) {
+  for (const char* file :
+       {":/icons/program-16.png", ":/icons/program-32.png", ":/icons/program-48.png"}) {
     programIcon.addFile(QString::fromLatin1(file));
   }
   QApplication::setWindowIcon(programIcon);

@@ -4,10 +4,10 @@
 #include <exception>
 #include <optional>
 
-#include "common/StageTrace.h"
-#include "writers/bmp/WriteBmpFile.h"
 #include "capture/SaveAsJpeg.h"
 #include "capture/SaveAsPng.h"
+#include "common/StageTrace.h"
+#include "writers/bmp/WriteBmpFile.h"
 
 namespace velnor {
 
@@ -86,7 +86,8 @@ void CaptureJob::PaintCursor(Bitmap& image, const Rect& monitor) {
   if (!cursor || cursor->width <= 0 || cursor->height <= 0) return;
   // A cursor record whose pixels do not cover its size is not drawn rather
   // than read past its end.
-  std::size_t needed = static_cast<std::size_t>(cursor->width) * static_cast<std::size_t>(cursor->height);
+  std::size_t needed =
+      static_cast<std::size_t>(cursor->width) * static_cast<std::size_t>(cursor->height);
   if (cursor->argb.size() < needed) return;
   image.DrawPremultipliedArgb(cursor->argb.data(), cursor->width, cursor->height,
                               cursor->x - cursor->xHotspot - monitor.left,

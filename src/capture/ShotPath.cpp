@@ -7,8 +7,8 @@
 
 namespace velnor {
 
-ShotPath::ShotPath(const CaptureSnapshot& snapshot, std::int32_t shotCount,
-                   const LocalClock& clock, std::optional<std::string> fixedPath)
+ShotPath::ShotPath(const CaptureSnapshot& snapshot, std::int32_t shotCount, const LocalClock& clock,
+                   std::optional<std::string> fixedPath)
     : snapshot_(snapshot), shotCount_(shotCount), clock_(clock), fixedPath_(std::move(fixedPath)) {}
 
 std::string ShotPath::Make(const std::string& extension) {

@@ -9,7 +9,8 @@ namespace velnor {
 
 const char* const kShotUsage =
     "usage: velnortool-shot [--window] [--cursor] [--format bmp|jpeg|png] [--quality N]\n"
-    "                       [--output FILE | --dir DIR [--name-mode 0|1|2] [--name TEXT] [--count N]]\n"
+    "                       [--output FILE | --dir DIR [--name-mode 0|1|2] [--name TEXT] [--count "
+    "N]]\n"
     "       velnortool-shot --help | --version\n"
     "\n"
     "Takes one screenshot of the primary screen and prints the path of the file it wrote.\n"
@@ -20,7 +21,8 @@ const char* const kShotUsage =
     "  --quality N       JPEG quality 0 to 100; default 100\n"
     "  --output FILE     write exactly to FILE\n"
     "  --dir DIR         write into DIR under a generated name; default the current folder\n"
-    "  --name-mode M     0 date and time (3月7日9時5分2秒), 1 TEXT and the counter (ScreenShot001),\n"
+    "  --name-mode M     0 date and time (3月7日9時5分2秒), 1 TEXT and the counter "
+    "(ScreenShot001),\n"
     "                    2 TEXT, \"_\" and the date and time; default 0\n"
     "  --name TEXT       the name text of modes 1 and 2; default ScreenShot\n"
     "  --count N         the counter of mode 1; default 1\n"
@@ -49,7 +51,8 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::optional<std::string> inlineValue;
-    if (std::size_t equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (std::size_t equals = option.find('=');
+        option.rfind("--", 0) == 0 && equals != std::string::npos) {
       inlineValue = option.substr(equals + 1);
       option.erase(equals);
     }
@@ -76,10 +79,14 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args) {
       command.cursor = true;
     } else if (option == "--format") {
       std::string format = value();
-      if (format == "bmp") command.snapshot.SaveFormat = 0;
-      else if (format == "jpeg") command.snapshot.SaveFormat = 1;
-      else if (format == "png") command.snapshot.SaveFormat = 2;
-      else throw ShotUsageError("--format is bmp, jpeg or png, not '" + format + "'");
+      if (format == "bmp")
+        command.snapshot.SaveFormat = 0;
+      else if (format == "jpeg")
+        command.snapshot.SaveFormat = 1;
+      else if (format == "png")
+        command.snapshot.SaveFormat = 2;
+      else
+        throw ShotUsageError("--format is bmp, jpeg or png, not '" + format + "'");
     } else if (option == "--quality") {
       command.snapshot.JpegQuality = Number(option, value());
     } else if (option == "--output") {
@@ -106,7 +113,8 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args) {
 
   if (command.action != ShotCommand::Action::Shoot) return command;
   if (command.output && (dir || namingGiven)) {
-    throw ShotUsageError("--output names the file itself: no --dir, --name-mode, --name or --count with it");
+    throw ShotUsageError(
+        "--output names the file itself: no --dir, --name-mode, --name or --count with it");
   }
   if (command.snapshot.NameMode != 0 && command.snapshot.NameText.empty()) {
     throw ShotUsageError("--name must not be empty with --name-mode 1 or 2");

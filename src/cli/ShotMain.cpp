@@ -31,16 +31,17 @@ int PrintLine(std::FILE* stream, const std::string& text) {
 int Shoot(const velnor::ShotCommand& command) {
   // One grab per process: the plain get-image into the huge-page heap beats
   // a fresh shared segment, which the server must fault in page by page.
-  std::unique_ptr<velnor::X11ScreenSource> screen =
-      velnor::X11ScreenSource::Open(nullptr, false);
+  std::unique_ptr<velnor::X11ScreenSource> screen = velnor::X11ScreenSource::Open(nullptr, false);
   velnor::StageTrace::Mark("connected");
   velnor::NoTrayHost host(command.cursor);
   velnor::CaptureJob job(*screen, host);
   job.Snapshot = command.snapshot;
   job.ShotCount = command.count;
   job.FixedOutputPath = command.output;
-  if (command.window) job.CaptureActiveWindow();
-  else job.CaptureFullScreen();
+  if (command.window)
+    job.CaptureActiveWindow();
+  else
+    job.CaptureFullScreen();
   if (!job.LastError.empty()) {
     PrintLine(stderr, job.LastError);
     return kFailed;

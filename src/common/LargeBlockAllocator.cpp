@@ -26,7 +26,8 @@ void* LargeBlock::Allocate(std::size_t bytes) {
   if (size < bytes || size > static_cast<std::size_t>(-1) - kHugePage) throw std::bad_alloc();
   // Map a huge page more than needed, then keep the part that starts on a
   // huge-page boundary, so that every 2 MiB of the block can be one page.
-  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t start = (begin + kHugePage - 1) & ~(kHugePage - 1);

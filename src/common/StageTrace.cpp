@@ -58,8 +58,8 @@ void StageTrace::Mark(const char* stage) {
   if (!state.enabled) return;
   const double now = NowMs();
   const double cpu = CpuMs();
-  std::fprintf(stderr, "velnor-trace: %-14s +%8.3f ms, processor %8.3f ms  (%8.3f ms since %s)\n", stage,
-               now - state.last, cpu - state.lastCpu, now - state.begin, state.origin);
+  std::fprintf(stderr, "velnor-trace: %-14s +%8.3f ms, processor %8.3f ms  (%8.3f ms since %s)\n",
+               stage, now - state.last, cpu - state.lastCpu, now - state.begin, state.origin);
   state.last = now;
   state.lastCpu = cpu;
 }

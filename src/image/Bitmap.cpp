@@ -44,9 +44,12 @@ std::vector<RgbQuad> CompleteTable(int bits, std::vector<RgbQuad> table) {
   const std::size_t entries = std::size_t{1} << bits;
   if (table.empty()) {
     for (std::size_t i = 0; i < entries; ++i) {
-      if (bits == 1) table.push_back(QuadOf(i == 0 ? 0x000000u : 0xFFFFFFu));
-      else if (bits == 4) table.push_back(QuadOf(kSixteenColours[i]));
-      else table.push_back(QuadOf(static_cast<std::uint32_t>(i) * 0x010101u));
+      if (bits == 1)
+        table.push_back(QuadOf(i == 0 ? 0x000000u : 0xFFFFFFu));
+      else if (bits == 4)
+        table.push_back(QuadOf(kSixteenColours[i]));
+      else
+        table.push_back(QuadOf(static_cast<std::uint32_t>(i) * 0x010101u));
     }
   }
   table.resize(entries);
@@ -67,9 +70,11 @@ void CheckFormat(const PixelFormat& format) {
   if (!IsValidDepth(format.bitsPerPixel)) throw std::invalid_argument("unsupported bits per pixel");
   if (format.bitsPerPixel <= 8) return;
   for (std::uint32_t mask : {format.redMask, format.greenMask, format.blueMask}) {
-    if (!IsUsableMask(mask, format.bitsPerPixel)) throw std::invalid_argument("unusable channel mask");
+    if (!IsUsableMask(mask, format.bitsPerPixel))
+      throw std::invalid_argument("unusable channel mask");
   }
-  if ((format.redMask & format.greenMask) | (format.redMask & format.blueMask) | (format.greenMask & format.blueMask)) {
+  if ((format.redMask & format.greenMask) | (format.redMask & format.blueMask) |
+      (format.greenMask & format.blueMask)) {
     throw std::invalid_argument("overlapping channel masks");
   }
 }
@@ -78,7 +83,8 @@ void CheckFormat(const PixelFormat& format) {
 
 std::size_t DibStride(int width, int depth) {
   if (width < 0 || depth <= 0) throw std::invalid_argument("negative width or depth");
-  const std::size_t bits = CheckedMultiply(static_cast<std::size_t>(width), static_cast<std::size_t>(depth));
+  const std::size_t bits =
+      CheckedMultiply(static_cast<std::size_t>(width), static_cast<std::size_t>(depth));
   if (bits > std::numeric_limits<std::size_t>::max() - 31) throw EOutOfResources();
   return (bits + 31) / 32 * 4;
 }
@@ -101,11 +107,14 @@ Bitmap::Bitmap(int width, int height, const PixelFormat& format, std::vector<Rgb
 }
 
 Bitmap Bitmap::Wrap(int width, int height, const PixelFormat& format, std::uint8_t* pixels,
-                    std::size_t stride, std::shared_ptr<void> keeper, std::vector<RgbQuad> colourTable) {
+                    std::size_t stride, std::shared_ptr<void> keeper,
+                    std::vector<RgbQuad> colourTable) {
   CheckFormat(format);
   if (width < 0 || height < 0) throw std::invalid_argument("negative bitmap size");
-  const std::size_t rowBytes =
-      (CheckedMultiply(static_cast<std::size_t>(width), static_cast<std::size_t>(format.bitsPerPixel)) + 7) / 8;
+  const std::size_t rowBytes = (CheckedMultiply(static_cast<std::size_t>(width),
+                                                static_cast<std::size_t>(format.bitsPerPixel)) +
+                                7) /
+                               8;
   if (width > 0 && height > 0 && (pixels == nullptr || stride < rowBytes)) {
     throw std::invalid_argument("wrapped pixels too small for the bitmap");
   }
@@ -124,13 +133,14 @@ void Bitmap::FillWhite() {
   if (width_ == 0 || height_ == 0) return;
   const int bits = format_.bitsPerPixel;
   PixelCodec codec(format_, colourTable_);
-  const std::uint32_t white =
-      bits <= 8 ? codec.NearestIndex(0xFFFFFFu) : (format_.redMask | format_.greenMask | format_.blueMask);
+  const std::uint32_t white = bits <= 8 ? codec.NearestIndex(0xFFFFFFu)
+                                        : (format_.redMask | format_.greenMask | format_.blueMask);
   if (bits <= 8) {
     // Repeat the index across a whole byte, then fill the row with it.
     std::uint32_t pattern = white;
     for (int filled = bits; filled < 8; filled *= 2) pattern |= pattern << filled;
-    const std::size_t used = (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bits) + 7) / 8;
+    const std::size_t used =
+        (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bits) + 7) / 8;
     for (int y = 0; y < height_; ++y) std::memset(Row(y), static_cast<int>(pattern & 0xFFu), used);
     return;
   }
@@ -154,8 +164,10 @@ void Bitmap::CopyFrom(const Bitmap& src, int srcLeft, int srcTop) {
     const auto bytesPerPixel = static_cast<std::size_t>(bits / 8);
     const auto count = static_cast<std::size_t>(x1 - x0) * bytesPerPixel;
     for (std::int64_t y = y0; y < y1; ++y) {
-      std::memmove(Row(static_cast<int>(y)) + static_cast<std::size_t>(x0) * bytesPerPixel,
-                   src.Row(static_cast<int>(y + top)) + static_cast<std::size_t>(x0 + left) * bytesPerPixel, count);
+      std::memmove(
+          Row(static_cast<int>(y)) + static_cast<std::size_t>(x0) * bytesPerPixel,
+          src.Row(static_cast<int>(y + top)) + static_cast<std::size_t>(x0 + left) * bytesPerPixel,
+          count);
     }
     return;
   }
@@ -169,7 +181,8 @@ void Bitmap::CopyFrom(const Bitmap& src, int srcLeft, int srcTop) {
   }
 }
 
-void Bitmap::DrawPremultipliedArgb(const std::uint32_t* argb, int width, int height, int left, int top) {
+void Bitmap::DrawPremultipliedArgb(const std::uint32_t* argb, int width, int height, int left,
+                                   int top) {
   if (argb == nullptr || width <= 0 || height <= 0) return;
   const std::int64_t x0 = std::max<std::int64_t>(0, left);
   const std::int64_t x1 = std::min<std::int64_t>(width_, std::int64_t{left} + width);
@@ -179,11 +192,13 @@ void Bitmap::DrawPremultipliedArgb(const std::uint32_t* argb, int width, int hei
   PixelCodec codec(format_, colourTable_);
   for (std::int64_t y = y0; y < y1; ++y) {
     std::uint8_t* row = Row(static_cast<int>(y));
-    const std::uint32_t* source = argb + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width);
+    const std::uint32_t* source =
+        argb + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width);
     for (std::int64_t x = x0; x < x1; ++x) {
       const std::uint32_t pixel = source[x - left];
       const std::uint32_t alpha = pixel >> 24;
-      if (alpha == 0 && (pixel & 0xFFFFFFu) == 0) continue;  // fully transparent: leave the bitmap alone
+      if (alpha == 0 && (pixel & 0xFFFFFFu) == 0)
+        continue;  // fully transparent: leave the bitmap alone
       const int column = static_cast<int>(x);
       const std::uint32_t raw = codec.RawAt(row, column);
       const std::uint32_t under = codec.ColourOf(raw);

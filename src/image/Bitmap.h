@@ -72,15 +72,13 @@ class Bitmap {
   // Throws EOutOfResources when the size cannot be allocated, and
   // std::invalid_argument for a negative size, a pixel size other than
   // 1/4/8/16/24/32 or channel masks that are not separate runs of bits.
-  Bitmap(int width, int height, const PixelFormat& format,
-         std::vector<RgbQuad> colourTable = {});
+  Bitmap(int width, int height, const PixelFormat& format, std::vector<RgbQuad> colourTable = {});
 
   // A bitmap over pixels that someone else owns (a shared-memory segment):
   // `keeper` keeps them alive as long as the bitmap (and its copies) live.
   // Rows are top first, `stride` bytes apart.
-  static Bitmap Wrap(int width, int height, const PixelFormat& format,
-                     std::uint8_t* pixels, std::size_t stride,
-                     std::shared_ptr<void> keeper,
+  static Bitmap Wrap(int width, int height, const PixelFormat& format, std::uint8_t* pixels,
+                     std::size_t stride, std::shared_ptr<void> keeper,
                      std::vector<RgbQuad> colourTable = {});
 
   int Width() const { return width_; }
@@ -106,8 +104,7 @@ class Bitmap {
   // Draws a premultiplied ARGB image (0xAARRGGBB words, `width` x `height`,
   // top row first) with its top-left corner at (left, top), blended by its
   // alpha and clipped to the bitmap.
-  void DrawPremultipliedArgb(const std::uint32_t* argb, int width, int height,
-                             int left, int top);
+  void DrawPremultipliedArgb(const std::uint32_t* argb, int width, int height, int left, int top);
 
   // Device-independent rows at `depth`: the bitmap's own depth, or 24 or 32
   // (for any source). Throws EOutOfResources when the rows cannot be produced.

@@ -20,7 +20,8 @@ inline void ClearUnused(const std::uint8_t* src, std::uint8_t* dst) {
 
 }  // namespace
 
-void XrgbToBgr0(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t pixels) {
+void XrgbToBgr0(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+                std::size_t pixels) {
   // Fixed-length blocks vectorise even under the cheapest cost model.
   std::size_t i = 0;
   for (; i + kBlock <= pixels; i += kBlock) {

@@ -10,9 +10,11 @@
 namespace velnor {
 
 // XRGB little-endian words to blue, green, red, 0.
-void XrgbToBgr0(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t pixels);
+void XrgbToBgr0(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+                std::size_t pixels);
 
 // XRGB little-endian words to blue, green, red.
-void XrgbToBgr(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t pixels);
+void XrgbToBgr(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+               std::size_t pixels);
 
 }  // namespace velnor

@@ -12,13 +12,9 @@ namespace {
 
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
-bool IsXrgb32(const PixelFormat& format) {
-  return format == PixelFormat::Xrgb32();
-}
+bool IsXrgb32(const PixelFormat& format) { return format == PixelFormat::Xrgb32(); }
 
-bool IsRgb555(const PixelFormat& format) {
-  return format == PixelFormat::Rgb555();
-}
+bool IsRgb555(const PixelFormat& format) { return format == PixelFormat::Rgb555(); }
 
 // Bytes of a row that carry pixels; the rest of the stride is padding.
 std::size_t UsedBytes(int width, int depth) {
@@ -44,10 +40,7 @@ bool DibRowReader::CanRead(const Bitmap& bitmap, int depth) {
 }
 
 DibRowReader::DibRowReader(const Bitmap& bitmap, int depth)
-    : bitmap_(bitmap),
-      depth_(depth),
-      stride_(0),
-      route_(Route::Generic) {
+    : bitmap_(bitmap), depth_(depth), stride_(0), route_(Route::Generic) {
   if (!CanRead(bitmap, depth)) throw std::invalid_argument("unsupported device-independent depth");
   stride_ = DibStride(bitmap.Width(), depth);
   const PixelFormat& format = bitmap.Format();
@@ -127,7 +120,8 @@ void DibRowReader::ReadGeneric(const std::uint8_t* row, std::uint8_t* out) const
       // five bits, which drops the low bit of a 6-bit green exactly.
       for (std::size_t x = 0; x < count; ++x) {
         const std::uint32_t rgb = colours_[x];
-        const std::uint32_t word = (((rgb >> 19) & 0x1Fu) << 10) | (((rgb >> 11) & 0x1Fu) << 5) | ((rgb >> 3) & 0x1Fu);
+        const std::uint32_t word =
+            (((rgb >> 19) & 0x1Fu) << 10) | (((rgb >> 11) & 0x1Fu) << 5) | ((rgb >> 3) & 0x1Fu);
         out[2 * x] = static_cast<std::uint8_t>(word);
         out[2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
       }

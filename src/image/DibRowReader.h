@@ -34,7 +34,7 @@ class DibRowReader {
   int depth_;
   std::size_t stride_;
   Route route_;
-  std::optional<PixelCodec> codec_;  // only the general route needs one
+  std::optional<PixelCodec> codec_;             // only the general route needs one
   mutable std::vector<std::uint32_t> colours_;  // one row as 0x00RRGGBB
 };
 

@@ -17,7 +17,8 @@ PixelCodec::PixelCodec(const PixelFormat& format, const std::vector<RgbQuad>& ta
     : format_(format), bytesPerPixel_(format.bitsPerPixel / 8) {
   if (Indexed()) {
     tableRgb_.reserve(table.size());
-    for (const RgbQuad& entry : table) tableRgb_.push_back(PackRgb(entry.red, entry.green, entry.blue));
+    for (const RgbQuad& entry : table)
+      tableRgb_.push_back(PackRgb(entry.red, entry.green, entry.blue));
   } else {
     red_ = MakeChannel(format.redMask);
     green_ = MakeChannel(format.greenMask);
@@ -87,7 +88,8 @@ void PixelCodec::PutRaw(std::uint8_t* row, int x, std::uint32_t value) const {
   switch (format_.bitsPerPixel) {
     case 1: {
       const auto bit = static_cast<std::uint8_t>(0x80u >> (ux & 7));
-      row[ux >> 3] = static_cast<std::uint8_t>((value & 1u) ? (row[ux >> 3] | bit) : (row[ux >> 3] & ~bit));
+      row[ux >> 3] =
+          static_cast<std::uint8_t>((value & 1u) ? (row[ux >> 3] | bit) : (row[ux >> 3] & ~bit));
       return;
     }
     case 4: {
@@ -111,7 +113,8 @@ void PixelCodec::PutRaw(std::uint8_t* row, int x, std::uint32_t value) const {
 
 std::uint32_t PixelCodec::ColourOf(std::uint32_t raw) const {
   if (Indexed()) return raw < tableRgb_.size() ? tableRgb_[raw] : 0;
-  return PackRgb(ChannelToEight(red_, raw), ChannelToEight(green_, raw), ChannelToEight(blue_, raw));
+  return PackRgb(ChannelToEight(red_, raw), ChannelToEight(green_, raw),
+                 ChannelToEight(blue_, raw));
 }
 
 std::uint32_t PixelCodec::RawFor(std::uint32_t rgb, std::uint32_t keep) const {

@@ -98,7 +98,8 @@ std::uint32_t ServerPixelLayout::IndexAt(const std::uint8_t* src, int x) const {
       const std::size_t bit = bitmapMsbFirst ? unitBits - 1 - k : k;
       const std::size_t significance = bit / 8;
       const std::size_t offset = imageMsbFirst ? unitBytes - 1 - significance : significance;
-      return (static_cast<std::uint32_t>(src[ux / unitBits * unitBytes + offset]) >> (bit % 8)) & 1u;
+      return (static_cast<std::uint32_t>(src[ux / unitBits * unitBytes + offset]) >> (bit % 8)) &
+             1u;
     }
   }
 }
@@ -107,7 +108,8 @@ void ServerPixelLayout::RepackIndexedRow(const std::uint8_t* src, int width,
                                          std::uint8_t* dst) const {
   const int bits = IndexBits();
   const std::uint32_t valueMask = (1u << bits) - 1u;
-  const std::size_t bytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 7) / 8;
+  const std::size_t bytes =
+      (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 7) / 8;
   std::memset(dst, 0, bytes);
   for (int x = 0; x < width; ++x) {
     const std::uint32_t value = IndexAt(src, x) & valueMask;

@@ -17,7 +17,7 @@ class ServerPixelLayout {
  public:
   int depth = 24;
   int bitsPerPixel = 32;
-  int scanlinePad = 32;       // bits
+  int scanlinePad = 32;  // bits
   VisualKind visual = VisualKind::TrueColor;
   std::uint32_t redMask = 0x00FF0000u;
   std::uint32_t greenMask = 0x0000FF00u;

@@ -20,16 +20,16 @@ std::shared_ptr<ShmSegment> ShmSegment::Create(std::shared_ptr<XcbConnection> co
   xcb_connection_t* c = connection->Get();
   const xcb_shm_seg_t id = xcb_generate_id(c);
   // Checked, so we know the server holds it before the id is removed.
-  XcbError error(xcb_request_check(
-      c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmId), 0)));
+  XcbError error(
+      xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmId), 0)));
   shmctl(shmId, IPC_RMID, nullptr);
   if (error != nullptr || xcb_connection_has_error(c) != 0) {
     shmdt(address);
     return nullptr;
   }
   try {
-    return std::shared_ptr<ShmSegment>(new ShmSegment(
-        std::move(connection), static_cast<std::uint8_t*>(address), size, id));
+    return std::shared_ptr<ShmSegment>(
+        new ShmSegment(std::move(connection), static_cast<std::uint8_t*>(address), size, id));
   } catch (...) {
     xcb_shm_detach(c, id);
     xcb_flush(c);

@@ -22,12 +22,18 @@ namespace {
 
 VisualKind KindOf(std::uint8_t visualClass) {
   switch (visualClass) {
-    case XCB_VISUAL_CLASS_STATIC_GRAY: return VisualKind::StaticGray;
-    case XCB_VISUAL_CLASS_GRAY_SCALE: return VisualKind::GrayScale;
-    case XCB_VISUAL_CLASS_STATIC_COLOR: return VisualKind::StaticColor;
-    case XCB_VISUAL_CLASS_PSEUDO_COLOR: return VisualKind::PseudoColor;
-    case XCB_VISUAL_CLASS_DIRECT_COLOR: return VisualKind::DirectColor;
-    default: return VisualKind::TrueColor;
+    case XCB_VISUAL_CLASS_STATIC_GRAY:
+      return VisualKind::StaticGray;
+    case XCB_VISUAL_CLASS_GRAY_SCALE:
+      return VisualKind::GrayScale;
+    case XCB_VISUAL_CLASS_STATIC_COLOR:
+      return VisualKind::StaticColor;
+    case XCB_VISUAL_CLASS_PSEUDO_COLOR:
+      return VisualKind::PseudoColor;
+    case XCB_VISUAL_CLASS_DIRECT_COLOR:
+      return VisualKind::DirectColor;
+    default:
+      return VisualKind::TrueColor;
   }
 }
 
@@ -112,9 +118,8 @@ X11ScreenSource::X11ScreenSource(std::shared_ptr<XcbConnection> connection, bool
     auto version = TakeReply(
         xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), &error), &error);
     // The primary output arrived with 1.3.
-    randr_ = version != nullptr &&
-             (version->major_version > 1 ||
-              (version->major_version == 1 && version->minor_version >= 3));
+    randr_ = version != nullptr && (version->major_version > 1 ||
+                                    (version->major_version == 1 && version->minor_version >= 3));
   }
 }
 
@@ -130,15 +135,14 @@ Rect X11ScreenSource::PrimaryMonitor() {
       xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, screen.root), &error),
       &error);
   if (primary == nullptr || primary->output == XCB_NONE) return whole;
-  auto output = TakeReply(
-      xcb_randr_get_output_info_reply(
-          c, xcb_randr_get_output_info(c, primary->output, XCB_CURRENT_TIME), &error),
-      &error);
+  auto output =
+      TakeReply(xcb_randr_get_output_info_reply(
+                    c, xcb_randr_get_output_info(c, primary->output, XCB_CURRENT_TIME), &error),
+                &error);
   if (output == nullptr || output->crtc == XCB_NONE) return whole;
-  auto crtc = TakeReply(
-      xcb_randr_get_crtc_info_reply(c, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME),
-                                    &error),
-      &error);
+  auto crtc = TakeReply(xcb_randr_get_crtc_info_reply(
+                            c, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME), &error),
+                        &error);
   if (crtc == nullptr || crtc->width == 0 || crtc->height == 0) return whole;
   return Rect{crtc->x, crtc->y, crtc->x + crtc->width, crtc->y + crtc->height};
 }
@@ -177,13 +181,14 @@ void X11ScreenSource::Prepare(const Rect& area) {
   if (right <= left || bottom <= top) return;
   // One grab that nobody keeps: the server writes every page of the new
   // segment, and reading one byte a page maps them into this process too.
-  const std::optional<Bitmap> warm = GrabShared(left, top, right - left, bottom - top,
-                                                layout_.BytesPerLine(right - left));
+  const std::optional<Bitmap> warm =
+      GrabShared(left, top, right - left, bottom - top, layout_.BytesPerLine(right - left));
   if (!warm) return;
   volatile std::uint8_t sink = 0;
   for (int y = 0; y < warm->Height(); ++y) {
     const std::uint8_t* row = warm->Row(y);
-    for (std::size_t x = 0; x < warm->Stride(); x += 4096) sink = static_cast<std::uint8_t>(sink ^ row[x]);
+    for (std::size_t x = 0; x < warm->Stride(); x += 4096)
+      sink = static_cast<std::uint8_t>(sink ^ row[x]);
   }
 }
 
@@ -242,20 +247,23 @@ constexpr std::size_t kStripBytes = std::size_t{512} << 10;
 Bitmap X11ScreenSource::GrabPlain(int x, int y, int width, int height, std::size_t stride) {
   xcb_connection_t* c = connection_->Get();
   const auto rows = static_cast<std::size_t>(height);
-  const std::size_t rowsPerStrip = std::max<std::size_t>(1, stride == 0 ? rows : kStripBytes / stride);
+  const std::size_t rowsPerStrip =
+      std::max<std::size_t>(1, stride == 0 ? rows : kStripBytes / stride);
   // Reads rows [top, top + count) of the area; nullptr when the server refuses.
   auto readStrip = [&](std::size_t top, std::size_t count) {
     xcb_generic_error_t* error = nullptr;
     auto reply = TakeReply(
         xcb_get_image_reply(
             c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_->Root(), static_cast<std::int16_t>(x),
-                          static_cast<std::int16_t>(static_cast<std::size_t>(y) + top),
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(count), ~0u),
+            xcb_get_image(
+                c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_->Root(), static_cast<std::int16_t>(x),
+                static_cast<std::int16_t>(static_cast<std::size_t>(y) + top),
+                static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(count), ~0u),
             &error),
         &error);
     if (reply == nullptr) throw VelnorError("The screen could not be read");
-    const auto length = static_cast<std::size_t>(std::max(xcb_get_image_data_length(reply.get()), 0));
+    const auto length =
+        static_cast<std::size_t>(std::max(xcb_get_image_data_length(reply.get()), 0));
     if (stride != 0 && length / stride < count) throw VelnorError("The screen could not be read");
     return reply;
   };
@@ -298,8 +306,7 @@ Bitmap X11ScreenSource::Finish(int width, int height, std::uint8_t* pixels, std:
   const PixelFormat format = layout_.Format();
   std::vector<RgbQuad> table = ColourTable();
   if (layout_.WrapsDirectly()) {
-    return Bitmap::Wrap(width, height, format, pixels, stride, std::move(keeper),
-                        std::move(table));
+    return Bitmap::Wrap(width, height, format, pixels, stride, std::move(keeper), std::move(table));
   }
   Bitmap bitmap(width, height, format, std::move(table));
   for (int y = 0; y < height; ++y) {
@@ -319,20 +326,21 @@ std::vector<RgbQuad> X11ScreenSource::ColourTable() {
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i);
   xcb_connection_t* c = connection_->Get();
   xcb_generic_error_t* error = nullptr;
-  auto reply = TakeReply(
-      xcb_query_colors_reply(c,
-                             xcb_query_colors(c, connection_->Screen().default_colormap,
-                                              static_cast<std::uint32_t>(pixels.size()),
-                                              pixels.data()),
-                             &error),
-      &error);
+  auto reply =
+      TakeReply(xcb_query_colors_reply(
+                    c,
+                    xcb_query_colors(c, connection_->Screen().default_colormap,
+                                     static_cast<std::uint32_t>(pixels.size()), pixels.data()),
+                    &error),
+                &error);
   if (reply == nullptr) {
     if (format.bitsPerPixel == 1) table[1] = RgbQuad{255, 255, 255, 0};
     return table;
   }
   const xcb_rgb_t* rgb = xcb_query_colors_colors(reply.get());
-  const auto count = std::min(static_cast<std::size_t>(std::max(xcb_query_colors_colors_length(reply.get()), 0)),
-                              table.size());
+  const auto count =
+      std::min(static_cast<std::size_t>(std::max(xcb_query_colors_colors_length(reply.get()), 0)),
+               table.size());
   for (std::size_t i = 0; i < count; ++i) {
     table[i] = RgbQuad{static_cast<std::uint8_t>(rgb[i].blue >> 8),
                        static_cast<std::uint8_t>(rgb[i].green >> 8),
@@ -380,10 +388,10 @@ WindowId X11ScreenSource::ForegroundWindow() {
   const xcb_window_t root = connection_->Root();
   xcb_generic_error_t* error = nullptr;
   if (const xcb_atom_t atom = ActiveWindowAtom(); atom != XCB_NONE) {
-    auto property = TakeReply(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1), &error),
-        &error);
+    auto property =
+        TakeReply(xcb_get_property_reply(
+                      c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1), &error),
+                  &error);
     if (property != nullptr && property->type == XCB_ATOM_WINDOW && property->format == 32 &&
         xcb_get_property_value_length(property.get()) >= 4) {
       std::uint32_t window = 0;
@@ -420,8 +428,7 @@ std::optional<Rect> X11ScreenSource::WindowRect(WindowId window) {
   // the whole screen instead of a white picture of where it once was.
   if (topLevel != root) {
     auto attributes = TakeReply(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, topLevel), &error),
-        &error);
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, topLevel), &error), &error);
     if (attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
       return std::nullopt;
     }

@@ -30,11 +30,21 @@ std::string QuoteDesktopExec(std::string_view path) {
   std::string value;
   for (char c : argument) {
     switch (c) {
-      case '\\': value += "\\\\"; break;
-      case '\n': value += "\\n"; break;
-      case '\t': value += "\\t"; break;
-      case '\r': value += "\\r"; break;
-      default: value += c; break;
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+        break;
     }
   }
   return value;
@@ -44,7 +54,8 @@ std::string AutostartEntryText(std::string_view exeName) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=VelnorTOOL\n"
-         "Exec=" + QuoteDesktopExec(exeName) + "\n";
+         "Exec=" +
+         QuoteDesktopExec(exeName) + "\n";
 }
 
 void WriteAutostartEntry(std::string_view exeName) {

@@ -66,9 +66,8 @@ bool IsSystemProgramFolder(const std::string& exeDir, const std::string& install
   if (exeDir.empty() || exeDir[0] != '/') return false;
   const std::string folder = WithFinalSlash(exeDir);
   if (folder == "/") return true;
-  if (!installBinDir.empty() &&
-      (folder == WithFinalSlash(installBinDir) ||
-       folder == WithFinalSlash(ResolvedFolder(installBinDir)))) {
+  if (!installBinDir.empty() && (folder == WithFinalSlash(installBinDir) ||
+                                 folder == WithFinalSlash(ResolvedFolder(installBinDir)))) {
     return true;
   }
   // Folders owned by the package manager or an administrator: writable

@@ -2,7 +2,8 @@
 
 namespace velnor {
 
-int CompactTabStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+int CompactTabStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                 const QWidget* widget) const {
   if (metric == PM_TabBarTabHSpace) {
     return 12;
   }

@@ -15,7 +15,8 @@ QIcon FolderIconProvider::icon(const QFileInfo& info) const {
   if (!themed.isNull()) {
     return themed;
   }
-  return QApplication::style()->standardIcon(info.isRoot() ? QStyle::SP_DriveHDIcon : QStyle::SP_DirIcon);
+  return QApplication::style()->standardIcon(info.isRoot() ? QStyle::SP_DriveHDIcon
+                                                           : QStyle::SP_DirIcon);
 }
 
 }  // namespace velnor

@@ -13,7 +13,8 @@ HotKeyFilter::HotKeyFilter(xcb_connection_t* connection) {
   if (connection == nullptr) return;
   const xcb_setup_t* setup = xcb_get_setup(connection);
   if (setup == nullptr) return;
-  for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem > 0; xcb_screen_next(&it)) {
+  for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem > 0;
+       xcb_screen_next(&it)) {
     roots_.push_back(it.data->root);
   }
 }

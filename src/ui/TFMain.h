@@ -94,19 +94,19 @@ class TFMain : public QWidget, public CaptureHost {
 
   QPushButton* Button1 = nullptr;  // "..." opens the folder picker
   QPushButton* StartButton = nullptr;
-  QLabel* Image1 = nullptr;        // the program icon on the version tab
-  QLabel* SubIcon = nullptr;       // hidden; the capture icon
+  QLabel* Image1 = nullptr;   // the program icon on the version tab
+  QLabel* SubIcon = nullptr;  // hidden; the capture icon
 
   // --- Components -----------------------------------------------------------
   QTimer* Timer = nullptr;  // interval shots; 2000 ms, stopped; timeout -> TimerTimer
   QMenu* PopupMenu = nullptr;
-  QAction* N1 = nullptr;     // settings (default item)
-  QAction* N2 = nullptr;     // capture
-  QAction* N3 = nullptr;     // separator
-  QAction* N5 = nullptr;     // mirrors CheckBox1
-  QAction* N6 = nullptr;     // mirrors CheckBox3
-  QAction* N4 = nullptr;     // separator
-  QAction* Exit1 = nullptr;  // end the program
+  QAction* N1 = nullptr;                // settings (default item)
+  QAction* N2 = nullptr;                // capture
+  QAction* N3 = nullptr;                // separator
+  QAction* N5 = nullptr;                // mirrors CheckBox1
+  QAction* N6 = nullptr;                // mirrors CheckBox3
+  QAction* N4 = nullptr;                // separator
+  QAction* Exit1 = nullptr;             // end the program
   QSystemTrayIcon* TrayIcon = nullptr;  // created by resident mode
   std::unique_ptr<CaptureJob> Job;
   X11KeyGrabber* KeyGrabber = nullptr;  // set by the program start; null without X11

@@ -15,9 +15,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -107,8 +107,8 @@ QComboBox* MakeList(QWidget* parent, const QRect& place, const QStringList& entr
   return list;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const QRect& place, const QString& text, const QString& hint,
-                        bool bold, bool checked) {
+QCheckBox* MakeCheckBox(QWidget* parent, const QRect& place, const QString& text,
+                        const QString& hint, bool bold, bool checked) {
   auto* box = new QCheckBox(text, parent);
   box->setFont(PixelFont(kUiFamily, 12, bold));
   box->setGeometry(place);
@@ -185,9 +185,9 @@ TFMain::TFMain(ScreenSource& screen, QWidget* parent)
 
   // The keyboard walks each tab's fields in the order they are laid out,
   // and from the tabs to the start button.
-  QWidget* const order[] = {Page,      ComboBox1, Edit1,     CheckBox1, Edit2,
-                            Button1,   ComboBox2, Edit3,     CheckBox2, CheckBox3,
-                            Edit4,     CheckBox4, CheckBox5, CheckBox6, StartButton};
+  QWidget* const order[] = {Page,    ComboBox1, Edit1,     CheckBox1, Edit2,
+                            Button1, ComboBox2, Edit3,     CheckBox2, CheckBox3,
+                            Edit4,   CheckBox4, CheckBox5, CheckBox6, StartButton};
   for (std::size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(order[i - 1], order[i]);
   }
@@ -206,12 +206,14 @@ TFMain::~TFMain() = default;
 void TFMain::BuildImageTab() {
   GroupBox1 = AddSheet(Page, TabSheet1, QStringLiteral("画像設定"));
   Label1 = MakeLabel(GroupBox1, 32, 35, QStringLiteral("形式:"));
-  ComboBox1 = MakeList(GroupBox1, QRect(72, 32, 209, 20),
-                       {QStringLiteral("Bitmap Graphics"), QStringLiteral("Joint Photographic Experts Group"),
-                        QStringLiteral("Portable Network Graphics")},
-                       0);
+  ComboBox1 = MakeList(
+      GroupBox1, QRect(72, 32, 209, 20),
+      {QStringLiteral("Bitmap Graphics"), QStringLiteral("Joint Photographic Experts Group"),
+       QStringLiteral("Portable Network Graphics")},
+      0);
   // The longest format name shows whole, as far as the box allows.
-  ComboBox1->resize(std::clamp(ComboBox1->sizeHint().width(), ComboBox1->width(), GroupBox1->width() - 8 - ComboBox1->x()),
+  ComboBox1->resize(std::clamp(ComboBox1->sizeHint().width(), ComboBox1->width(),
+                               GroupBox1->width() - 8 - ComboBox1->x()),
                     ComboBox1->height());
   Label2 = MakeLabel(GroupBox1, 32, 67, QStringLiteral("画質:"));
   Edit1 = MakeEdit(GroupBox1, QRect(72, 64, 41, 20), QStringLiteral("100"));
@@ -222,8 +224,9 @@ void TFMain::BuildImageTab() {
     quality->hide();
   }
   Bevel1 = MakeBevel(GroupBox1, QRect(16, 96, 281, 2));
-  CheckBox1 = MakeCheckBox(GroupBox1, QRect(150, 112, 148, 17), QStringLiteral("マウスカーソルを挿入する"),
-                           QStringLiteral("スクリーンショットにマウスカーソルを描写します"), true, false);
+  CheckBox1 =
+      MakeCheckBox(GroupBox1, QRect(150, 112, 148, 17), QStringLiteral("マウスカーソルを挿入する"),
+                   QStringLiteral("スクリーンショットにマウスカーソルを描写します"), true, false);
   KeepLeftOf(Label1, ComboBox1->x());
   KeepLeftOf(Label2, Edit1->x());
 }
@@ -246,10 +249,12 @@ void TFMain::BuildSaveTab() {
   Label6 = MakeLabel(GroupBox2, 104, 91, QStringLiteral("文字例:"));
   Edit3 = MakeEdit(GroupBox2, QRect(152, 88, 113, 20), QStringLiteral("ScreenShot"));
   Bevel2 = MakeBevel(GroupBox2, QRect(16, 120, 281, 2));
-  CheckBox2 = MakeCheckBox(GroupBox2, QRect(58, 128, 241, 17),
-                           QStringLiteral("プログラム終了時にカウントを初期化しない"),
-                           QStringLiteral("ファイル名に使用するカウントを終了後も保存し、次回からの起動以降も継続させます"),
-                           true, true);
+  CheckBox2 = MakeCheckBox(
+      GroupBox2, QRect(58, 128, 241, 17),
+      QStringLiteral("プログラム終了時にカウントを初期化しない"),
+      QStringLiteral(
+          "ファイル名に使用するカウントを終了後も保存し、次回からの起動以降も継続させます"),
+      true, true);
   KeepLeftOf(Label4, Edit2->x());
   KeepLeftOf(Label5, ComboBox2->x());
   KeepLeftOf(Label6, Edit3->x());
@@ -257,24 +262,29 @@ void TFMain::BuildSaveTab() {
 
 void TFMain::BuildOtherTab() {
   GroupBox3 = AddSheet(Page, TabSheet3, QStringLiteral("その他の設定"));
-  CheckBox3 = MakeCheckBox(GroupBox3, QRect(24, 32, 193, 17), QStringLiteral("タイマーによる自動撮影を有効にする"),
-                           QStringLiteral("指定した秒間隔毎に自動でスクリーンショットを撮影します"), false, false);
+  CheckBox3 = MakeCheckBox(
+      GroupBox3, QRect(24, 32, 193, 17), QStringLiteral("タイマーによる自動撮影を有効にする"),
+      QStringLiteral("指定した秒間隔毎に自動でスクリーンショットを撮影します"), false, false);
   Label7 = MakeLabel(GroupBox3, 25, 59, QStringLiteral("間隔:"));
   Edit4 = MakeEdit(GroupBox3, QRect(56, 56, 33, 20), QStringLiteral("2"));
   LimitTyping(Edit4, 3);
   UpDown2 = MakeUpDown(GroupBox3, QRect(89, 56, 16, 20), Edit4, 1, 600, 2);
   Label8 = MakeLabel(GroupBox3, 112, 59, QStringLiteral("秒 (1-600)"));
-  CheckBox4 = MakeCheckBox(GroupBox3, QRect(176, 57, 121, 17), QStringLiteral("アクティブ画面の撮影"),
-                           QStringLiteral("タイマー自動撮影で、アクティブ画面のみを撮影し続けます"), false, false);
-  for (QWidget* interval : std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
+  CheckBox4 = MakeCheckBox(
+      GroupBox3, QRect(176, 57, 121, 17), QStringLiteral("アクティブ画面の撮影"),
+      QStringLiteral("タイマー自動撮影で、アクティブ画面のみを撮影し続けます"), false, false);
+  for (QWidget* interval :
+       std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
     interval->hide();
   }
   Bevel3 = MakeBevel(GroupBox3, QRect(16, 88, 281, 2));
   CheckBox5 = MakeCheckBox(GroupBox3, QRect(64, 104, 233, 17),
                            QStringLiteral("プログラム起動時に自動的に実行を開始する"),
-                           QStringLiteral("次回からの起動時に設定画面を表示せず実行を開始します"), false, false);
-  CheckBox6 = MakeCheckBox(GroupBox3, QRect(64, 128, 225, 17), QStringLiteral("Windows起動時にプログラムを起動する"),
-                           QStringLiteral("Windowsの起動時に本プログラムを自動で起動させます"), true, false);
+                           QStringLiteral("次回からの起動時に設定画面を表示せず実行を開始します"),
+                           false, false);
+  CheckBox6 = MakeCheckBox(
+      GroupBox3, QRect(64, 128, 225, 17), QStringLiteral("Windows起動時にプログラムを起動する"),
+      QStringLiteral("Windowsの起動時に本プログラムを自動で起動させます"), true, false);
   // The two start options stand in one column; when the longer caption had
   // to move left to fit, the other moves with it.
   const int column = std::min(CheckBox5->x(), CheckBox6->x());

@@ -108,7 +108,8 @@ void TFMain::CheckBox1Click() { N5->setChecked(CheckBox1->isChecked()); }
 
 void TFMain::CheckBox3Click() {
   const bool on = CheckBox3->isChecked();
-  for (QWidget* interval : std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
+  for (QWidget* interval :
+       std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
     interval->setVisible(on);
   }
   N6->setChecked(on);
@@ -240,7 +241,8 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            label->rect().contains(mouse->position().toPoint())) {
           mail ? Label15Click(label) : Label17Click(label);
         }
         break;

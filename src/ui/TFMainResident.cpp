@@ -63,21 +63,22 @@ QSystemTrayIcon& TrayIconOf(TFMain& form) {
   if (form.TrayIcon == nullptr) {
     form.TrayIcon = new QSystemTrayIcon(ProgramIcon(), &form);
     form.TrayIcon->setToolTip(QStringLiteral("VelnorTOOL"));
-    QObject::connect(form.TrayIcon, &QSystemTrayIcon::activated, &form,
-                     [&form, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
-                       TFMain::TrayMouse what = TrayMouseOf(reason);
-                       if (reason == QSystemTrayIcon::Trigger) {
-                         if (lastClick.isValid() && lastClick.elapsed() <= QApplication::doubleClickInterval()) {
-                           what = TFMain::TrayMouse::LeftDoubleClick;
-                           lastClick.invalidate();
-                         } else {
-                           lastClick.start();
-                         }
-                       } else if (reason == QSystemTrayIcon::DoubleClick) {
-                         lastClick.invalidate();
-                       }
-                       form.WMTrayNotify(what);
-                     });
+    QObject::connect(
+        form.TrayIcon, &QSystemTrayIcon::activated, &form,
+        [&form, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
+          TFMain::TrayMouse what = TrayMouseOf(reason);
+          if (reason == QSystemTrayIcon::Trigger) {
+            if (lastClick.isValid() && lastClick.elapsed() <= QApplication::doubleClickInterval()) {
+              what = TFMain::TrayMouse::LeftDoubleClick;
+              lastClick.invalidate();
+            } else {
+              lastClick.start();
+            }
+          } else if (reason == QSystemTrayIcon::DoubleClick) {
+            lastClick.invalidate();
+          }
+          form.WMTrayNotify(what);
+        });
   }
   return *form.TrayIcon;
 }
@@ -184,7 +185,8 @@ void TFMain::CaptureFullScreen() { Job->CaptureFullScreen(); }
 void TFMain::CaptureActiveWindow() { Job->CaptureActiveWindow(); }
 
 void TFMain::SetTrayIcon(TrayIconKind icon) {
-  if (TrayIcon != nullptr) TrayIcon->setIcon(icon == TrayIconKind::Capture ? CaptureIcon() : ProgramIcon());
+  if (TrayIcon != nullptr)
+    TrayIcon->setIcon(icon == TrayIconKind::Capture ? CaptureIcon() : ProgramIcon());
   // Lets the tray and the windows repaint before the grab and after the save.
   // processEvents with a time limit returns as soon as nothing is pending;
   // the limit only guards against a stream of events that never runs dry.

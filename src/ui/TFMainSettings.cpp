@@ -62,7 +62,8 @@ void TFMain::LoadSettings() {
   ExeDir = paths.ExeDir;
 
   // Once a tab is picked, by a click or by the program, a tab is chosen.
-  connect(Page, &QTabWidget::currentChanged, this, [this] { Page->setProperty(kNoTabChosen, false); });
+  connect(Page, &QTabWidget::currentChanged, this,
+          [this] { Page->setProperty(kNoTabChosen, false); });
   connect(Page->tabBar(), &QTabBar::tabBarClicked, this,
           [this] { Page->setProperty(kNoTabChosen, false); });
 

@@ -131,7 +131,8 @@ TEST(InstanceLock, CreatesTheFileForTheUserAlone) {
 
 TEST(InstanceLock, DefaultPathFollowsTheRuntimeFolder) {
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+  const std::optional<std::string> previous =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
   const std::string fallback = "/tmp/VelnoreTool-" + std::to_string(geteuid()) + ".lock";
   struct Case {
     const char* runtime;  // nullptr: unset

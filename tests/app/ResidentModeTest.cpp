@@ -85,8 +85,8 @@ TEST_F(ResidentMode, HotKeysFollowTheDecisionTable) {
   };
   GoResident();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "modifiers " << c.modifiers << " key " << c.key << " capturing "
-                                    << c.capturing);
+    SCOPED_TRACE(testing::Message() << "modifiers " << c.modifiers << " key " << c.key
+                                    << " capturing " << c.capturing);
     screen.shots.clear();
     form.Job->Capturing = c.capturing;
     form.WMHotKey(c.modifiers, c.key);
@@ -228,7 +228,9 @@ TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
   QTimer::singleShot(0, &form, [&] { ran = true; });
   form.SetTrayIcon(TrayIconKind::Capture);
   EXPECT_TRUE(ran);
-  const auto pixels = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); };
+  const auto pixels = [](const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
   const QImage capture = pixels(QIcon(QStringLiteral(":/icons/capture-32.png")));
   const QImage program = pixels(QIcon(QStringLiteral(":/icons/program-32.png")));
   ASSERT_FALSE(capture.isNull());

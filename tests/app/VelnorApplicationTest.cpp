@@ -141,9 +141,11 @@ TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery)
   ASSERT_EQ(watcher.seen.size(), 1u);
   const SeenBox& box = watcher.seen.front();
   EXPECT_EQ(box.title, QStringLiteral("警告"));
-  EXPECT_EQ(box.text, QStringLiteral("不明なエラーが検出されたため一旦プログラムを終了します\n"
-                                     "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
-                                     "それでも改善されない場合、製作者にメールで通告して下さい"));
+  EXPECT_EQ(box.text,
+            QStringLiteral(
+                "不明なエラーが検出されたため一旦プログラムを終了します\n"
+                "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
+                "それでも改善されない場合、製作者にメールで通告して下さい"));
   EXPECT_EQ(box.icon, QMessageBox::Warning);
   EXPECT_TRUE(box.topmost);
   EXPECT_EQ(box.owner, &form);

@@ -25,7 +25,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // Every root pixel has its own colour, so a shifted or flipped copy shows.
 std::uint32_t RootColour(int x, int y) {
-  return (static_cast<std::uint32_t>(10 + x * 5) << 16) | (static_cast<std::uint32_t>(10 + y * 7) << 8) | 0x80u;
+  return (static_cast<std::uint32_t>(10 + x * 5) << 16) |
+         (static_cast<std::uint32_t>(10 + y * 7) << 8) | 0x80u;
 }
 
 Bitmap MakeRoot(int width, int height) {
@@ -46,7 +47,8 @@ Bitmap MakeRoot(int width, int height) {
 
 class RecordingHost final : public CaptureHost {
  public:
-  RecordingHost(std::vector<std::string>& log, const bool& capturing) : log_(log), capturing_(capturing) {}
+  RecordingHost(std::vector<std::string>& log, const bool& capturing)
+      : log_(log), capturing_(capturing) {}
   bool cursorOn = false;
 
   void SetTrayIcon(TrayIconKind icon) override {
@@ -77,7 +79,8 @@ class CaptureJobTest : public ::testing::Test {
 
   std::vector<std::string> Files(const std::filesystem::path& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -125,7 +128,8 @@ TEST_F(CaptureJobTest, PrepareReadiesThePrimaryMonitorSilently) {
   job.Prepare();
   screen.refuseGrab = true;
   job.Prepare();  // a refusal is the next shot's to meet, not an error here
-  EXPECT_EQ(log, (std::vector<std::string>{"monitor", "prepare 24x20", "monitor", "prepare 24x20"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"monitor", "prepare 24x20", "monitor", "prepare 24x20"}));
   EXPECT_EQ(job.ShotCount, 7);
   EXPECT_FALSE(job.Capturing);
   EXPECT_TRUE(Files(dir.Path()).empty());
@@ -137,8 +141,9 @@ TEST_F(CaptureJobTest, ActiveWindowFixesWindowBeforeGrabAndReadsItsRectangleAfte
   screen.windowRect = Rect{10, 6, 20, 16};
   job.Snapshot.NameMode = 2;
   job.CaptureActiveWindow();
-  EXPECT_EQ(log, (std::vector<std::string>{"icon capture (busy)", "foreground", "monitor", "grab", "cursor",
-                                           "window rect 77", "clock", "icon program (busy)"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"icon capture (busy)", "foreground", "monitor", "grab",
+                                      "cursor", "window rect 77", "clock", "icon program (busy)"}));
   EXPECT_FALSE(job.Capturing);
   ExpectPixels(dir.File("ScreenShot_3月7日9時5分2秒.png"), 10, 10,
                [](int x, int y) { return RootColour(10 + x, 6 + y); });
@@ -213,7 +218,8 @@ TEST_F(CaptureJobTest, WindowCutOutIsOneToOneAndWhiteOutsideTheScreen) {
 TEST_F(CaptureJobTest, WindowImageKeepsAnIndexedScreenFormatAndItsColours) {
   std::vector<RgbQuad> table(256);
   for (int i = 0; i < 255; ++i) {
-    table[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(255 - i),
+    table[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i / 2),
+                                          static_cast<std::uint8_t>(255 - i),
                                           static_cast<std::uint8_t>(i), 0};
   }
   table[255] = {255, 255, 255, 0};

@@ -50,10 +50,14 @@ TEST(MakeFileName, CounterIsAtLeastThreeDigitsWithSignBeforePadding) {
     std::int32_t count;
     const char* expected;
   };
-  const Case cases[] = {{0, "ScreenShot000"},         {7, "ScreenShot007"},
-                        {42, "ScreenShot042"},        {999, "ScreenShot999"},
-                        {1000, "ScreenShot1000"},     {123456, "ScreenShot123456"},
-                        {-5, "ScreenShot-005"},       {INT32_MIN, "ScreenShot-2147483648"},
+  const Case cases[] = {{0, "ScreenShot000"},
+                        {7, "ScreenShot007"},
+                        {42, "ScreenShot042"},
+                        {999, "ScreenShot999"},
+                        {1000, "ScreenShot1000"},
+                        {123456, "ScreenShot123456"},
+                        {-5, "ScreenShot-005"},
+                        {INT32_MIN, "ScreenShot-2147483648"},
                         {INT32_MAX, "ScreenShot2147483647"}};
   CaptureSnapshot snapshot;
   snapshot.NameMode = 1;

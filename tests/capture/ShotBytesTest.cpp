@@ -31,7 +31,8 @@ class QuietHost final : public CaptureHost {
 
 std::string Sha256Of(const std::string& path) {
   std::string output;
-  if (test::RunCommand("sha256sum " + ShellQuote(path), &output) != 0) return "sha256sum failed: " + output;
+  if (test::RunCommand("sha256sum " + ShellQuote(path), &output) != 0)
+    return "sha256sum failed: " + output;
   return output.substr(0, output.find(' '));
 }
 
@@ -67,7 +68,8 @@ Bitmap DesktopPart(const DecodedImage& fixture, int bits) {
                               static_cast<std::uint8_t>((i >> 5) * 255u / 7u), 0});
     }
   }
-  Bitmap image(kPartWidth, kPartHeight, bits == 8 ? PixelFormat::Indexed(8) : PixelFormat::Rgb565(), table);
+  Bitmap image(kPartWidth, kPartHeight, bits == 8 ? PixelFormat::Indexed(8) : PixelFormat::Rgb565(),
+               table);
   for (int y = 0; y < kPartHeight; ++y) {
     std::uint8_t* row = image.Row(y);
     for (int x = 0; x < kPartWidth; ++x) {
@@ -86,7 +88,8 @@ Bitmap DesktopPart(const DecodedImage& fixture, int bits) {
 }
 
 TEST(ShotBytesTest, FilesKeepTheirExactBytes) {
-  std::optional<DecodedImage> fixture = DecodeWithPillow(test::FixturesDir() + "/desktop-1920x1080.png");
+  std::optional<DecodedImage> fixture =
+      DecodeWithPillow(test::FixturesDir() + "/desktop-1920x1080.png");
   ASSERT_TRUE(fixture);
   ASSERT_EQ(fixture->width, 1920);
   ASSERT_EQ(fixture->height, 1080);
@@ -115,8 +118,8 @@ TEST(ShotBytesTest, FilesKeepTheirExactBytes) {
   FakeScreenSource screen(log);
   QuietHost host;
   for (const Case& c : cases) {
-    SCOPED_TRACE("bits " + std::to_string(c.bits) + ", format " + std::to_string(c.format) + ", quality " +
-                 std::to_string(c.quality));
+    SCOPED_TRACE("bits " + std::to_string(c.bits) + ", format " + std::to_string(c.format) +
+                 ", quality " + std::to_string(c.quality));
     screen.root = c.bits == 32 ? DesktopAt32(*fixture) : DesktopPart(*fixture, c.bits);
     screen.monitor = Rect{0, 0, screen.root.Width(), screen.root.Height()};
     CaptureJob job(screen, host);

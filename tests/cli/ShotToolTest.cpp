@@ -36,7 +36,8 @@ class ShotToolTest : public ::testing::Test {
     std::string out = dir.File("stdout"), err = dir.File("stderr");
     std::string command = "TOOL=" + ShellQuote(VELNOR_SHOT_TOOL) +
                           " FIXTURE=" + ShellQuote(test::FixturesDir() + "/desktop-1920x1080.png") +
-                          " /bin/sh -c " + ShellQuote(script) + " >" + ShellQuote(out) + " 2>" + ShellQuote(err);
+                          " /bin/sh -c " + ShellQuote(script) + " >" + ShellQuote(out) + " 2>" +
+                          ShellQuote(err);
     Outcome outcome;
     // One more shell level, so that RunCommand's own redirection cannot merge the two.
     outcome.status = test::RunCommand("/bin/sh -c " + ShellQuote(command));
@@ -53,9 +54,10 @@ class ShotToolTest : public ::testing::Test {
   // shows the fixture; `session_options` go to with-xsession.sh.
   Outcome Shoot(const std::string& toolArgs, const std::string& sessionOptions = "",
                 const std::string& before = "") {
-    std::string inner = "display -window root \"$FIXTURE\" 2>/dev/null; " + before + "\"$TOOL\" " + toolArgs;
-    return RunScript(std::string(VELNOR_XSESSION) + " --size 1920x1080 --depth 24 " + sessionOptions +
-                     " -- sh -c " + ShellQuote(inner));
+    std::string inner =
+        "display -window root \"$FIXTURE\" 2>/dev/null; " + before + "\"$TOOL\" " + toolArgs;
+    return RunScript(std::string(VELNOR_XSESSION) + " --size 1920x1080 --depth 24 " +
+                     sessionOptions + " -- sh -c " + ShellQuote(inner));
   }
 
   std::string Quoted(const std::string& name) const { return ShellQuote(dir.File(name)); }
@@ -64,7 +66,8 @@ class ShotToolTest : public ::testing::Test {
 };
 
 TEST_F(ShotToolTest, EachFormatWritesTheScreenAndPrintsThePath) {
-  std::optional<DecodedImage> fixture = DecodeWithPillow(test::FixturesDir() + "/desktop-1920x1080.png");
+  std::optional<DecodedImage> fixture =
+      DecodeWithPillow(test::FixturesDir() + "/desktop-1920x1080.png");
   ASSERT_TRUE(fixture);
   struct Case {
     const char* args;
@@ -96,7 +99,8 @@ TEST_F(ShotToolTest, EachFormatWritesTheScreenAndPrintsThePath) {
       // JPEG at quality 90: close to the screen on average (about 6 levels on
       // this busy desktop), not equal; swapped channels or rows are far off.
       long total = 0;
-      for (std::size_t i = 0; i < image->rgb.size(); ++i) total += std::abs(image->rgb[i] - fixture->rgb[i]);
+      for (std::size_t i = 0; i < image->rgb.size(); ++i)
+        total += std::abs(image->rgb[i] - fixture->rgb[i]);
       EXPECT_LT(static_cast<double>(total) / static_cast<double>(image->rgb.size()), 12.0);
     }
   }
@@ -108,7 +112,8 @@ TEST_F(ShotToolTest, EachFormatWritesTheScreenAndPrintsThePath) {
 // here the pixels of the tool's own BMP of the same screen.
 TEST_F(ShotToolTest, FilesAreTheCaptureJobsBytesForTheSameScreen) {
   std::string both = "\"$TOOL\" --format bmp --output " + Quoted("tool.bmp") + " >/dev/null && " +
-                     "\"$TOOL\" --format jpeg --quality 90 --output " + Quoted("tool.jpg") + " >/dev/null && ";
+                     "\"$TOOL\" --format jpeg --quality 90 --output " + Quoted("tool.jpg") +
+                     " >/dev/null && ";
   Outcome outcome = Shoot("--format png --output " + Quoted("tool.png"), "", both);
   ASSERT_EQ(outcome.status, 0) << outcome.err;
 
@@ -120,7 +125,8 @@ TEST_F(ShotToolTest, FilesAreTheCaptureJobsBytesForTheSameScreen) {
   test::FakeScreenSource screen(log);
   screen.root = Bitmap(kWidth, kHeight, PixelFormat::Xrgb32());
   for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(screen.root.Row(y), bmp.data() + kRowsAt + static_cast<std::size_t>(kHeight - 1 - y) * kStride,
+    std::memcpy(screen.root.Row(y),
+                bmp.data() + kRowsAt + static_cast<std::size_t>(kHeight - 1 - y) * kStride,
                 kStride);
   }
   screen.monitor = Rect{0, 0, kWidth, kHeight};
@@ -149,9 +155,11 @@ TEST_F(ShotToolTest, DefaultNameIsTheDateAndTimeInTheCurrentFolder) {
                               " --size 320x200 -- \"$TOOL\"");
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   // ./<month>月<day>日<hour>時<minute>分<second>秒.png
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex("\\./[0-9]+月[0-9]+日[0-9]+時[0-9]+分[0-9]+秒\\.png\n")))
+  EXPECT_TRUE(std::regex_match(outcome.out,
+                               std::regex("\\./[0-9]+月[0-9]+日[0-9]+時[0-9]+分[0-9]+秒\\.png\n")))
       << outcome.out;
-  std::optional<DecodedImage> image = DecodeWithPillow(dir.Path().string() + "/" + outcome.out.substr(2, outcome.out.size() - 3));
+  std::optional<DecodedImage> image =
+      DecodeWithPillow(dir.Path().string() + "/" + outcome.out.substr(2, outcome.out.size() - 3));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 320);
 }
@@ -212,9 +220,18 @@ TEST_F(ShotToolTest, NoDisplayIsAFailure) {
 
 TEST_F(ShotToolTest, BadArgumentsExitTwoWithTheUsageBeforeTouchingTheDisplay) {
   const char* cases[] = {
-      "--format gif",         "--format",          "--quality abc",       "--quality 1.5",
-      "--count ' 7 '",        "--name-mode 3",     "--name-mode -1",      "--output a.png --dir b",
-      "--output a.png --count 2", "--bogus",       "stray",               "--name '' --name-mode 1",
+      "--format gif",
+      "--format",
+      "--quality abc",
+      "--quality 1.5",
+      "--count ' 7 '",
+      "--name-mode 3",
+      "--name-mode -1",
+      "--output a.png --dir b",
+      "--output a.png --count 2",
+      "--bogus",
+      "stray",
+      "--name '' --name-mode 1",
       "--window=yes",
   };
   for (const char* args : cases) {
@@ -230,7 +247,9 @@ TEST_F(ShotToolTest, BadArgumentsExitTwoWithTheUsageBeforeTouchingTheDisplay) {
 TEST_F(ShotToolTest, HelpAndVersion) {
   Outcome help = RunScript("unset DISPLAY; \"$TOOL\" --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: velnortool-shot [--window] [--cursor] [--format bmp|jpeg|png]", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind("usage: velnortool-shot [--window] [--cursor] [--format bmp|jpeg|png]", 0),
+      0u);
   EXPECT_EQ(help.err, "");
   Outcome version = RunScript("unset DISPLAY; \"$TOOL\" --version");
   EXPECT_EQ(version.status, 0);

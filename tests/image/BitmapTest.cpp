@@ -23,7 +23,8 @@ std::uint32_t DibPixel(const DibRows& rows, int x, int yFromTop) {
 }
 
 void PutBytes(Bitmap& bitmap, int x, int y, std::vector<std::uint8_t> bytes) {
-  std::memcpy(bitmap.Row(y) + static_cast<std::size_t>(x) * bytes.size(), bytes.data(), bytes.size());
+  std::memcpy(bitmap.Row(y) + static_cast<std::size_t>(x) * bytes.size(), bytes.data(),
+              bytes.size());
 }
 
 struct ColourCase {
@@ -87,7 +88,8 @@ TEST(BitmapDibRows, IndexedFormatsReadThroughTheirTable) {
     ASSERT_EQ(own_rows.colourTable.size(), std::size_t{1} << bits);
     EXPECT_EQ(own_rows.colourTable[1].reserved, 0);
     // The first stored row is the image's bottom row, identical to our row 1.
-    EXPECT_EQ(0, std::memcmp(own_rows.pixels.data(), row, (11 * static_cast<std::size_t>(bits) + 7) / 8));
+    EXPECT_EQ(
+        0, std::memcmp(own_rows.pixels.data(), row, (11 * static_cast<std::size_t>(bits) + 7) / 8));
 
     DibRows rgb = bitmap.ReadDibRows(24);
     const std::uint32_t expected = bits == 1 ? 0xFFFFFFu : 0x8000FFu;
@@ -111,7 +113,7 @@ TEST(BitmapDibRows, SixteenBitRowsFrom565DropGreensLowBit) {
   EXPECT_EQ(top[4], expected & 0xFF);
   EXPECT_EQ(top[5], expected >> 8);
   EXPECT_EQ(top[0] | (top[1] << 8), 0x7FFF);  // white: five bits each, bit 15 clear
-  EXPECT_EQ(top[6], 0);                        // padding
+  EXPECT_EQ(top[6], 0);                       // padding
   EXPECT_EQ(top[7], 0);
 }
 
@@ -157,8 +159,10 @@ TEST(BitmapDibRows, XrgbFastPathMatchesPlainConversion) {
       // The single-row read gives the same bytes as the whole-image read.
       std::vector<std::uint8_t> one(rows.stride, 0xAA);
       bitmap.ReadDibRow(0, depth, one.data());
-      EXPECT_EQ(0, std::memcmp(one.data(), rows.pixels.data() + static_cast<std::size_t>(height - 1) * rows.stride,
-                               rows.stride));
+      EXPECT_EQ(0,
+                std::memcmp(one.data(),
+                            rows.pixels.data() + static_cast<std::size_t>(height - 1) * rows.stride,
+                            rows.stride));
     }
   }
 }
@@ -199,7 +203,8 @@ TEST(BitmapSize, StrideAndUnallocatableSizes) {
   EXPECT_THROW(Bitmap(INT_MAX, INT_MAX, PixelFormat::Xrgb32()), EOutOfResources);
   // Rows that cannot be allocated: the wrapped pixels are never read.
   std::uint8_t dummy[4] = {};
-  const Bitmap huge = Bitmap::Wrap(1 << 30, 1 << 24, PixelFormat::Xrgb32(), dummy, std::size_t{4} << 30, nullptr);
+  const Bitmap huge =
+      Bitmap::Wrap(1 << 30, 1 << 24, PixelFormat::Xrgb32(), dummy, std::size_t{4} << 30, nullptr);
   EXPECT_THROW(huge.ReadDibRows(24), EOutOfResources);
 #endif
 }
@@ -232,9 +237,10 @@ TEST(BitmapCopy, CopyFromIsClippedAndLeavesTheRestWhite) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       const bool inside = x + 2 < 4 && y - 1 >= 0 && y - 1 < 3;
-      const std::uint32_t expected =
-          inside ? (0x550000u | (static_cast<std::uint32_t>(y - 1) << 8) | static_cast<std::uint32_t>(x + 2))
-                 : 0xFFFFFFu;
+      const std::uint32_t expected = inside
+                                         ? (0x550000u | (static_cast<std::uint32_t>(y - 1) << 8) |
+                                            static_cast<std::uint32_t>(x + 2))
+                                         : 0xFFFFFFu;
       EXPECT_EQ(DibPixel(rows, x, y), expected) << x << "," << y;
     }
   }
@@ -254,7 +260,7 @@ TEST(BitmapCopy, CopyFromMovesPackedIndices) {
 }
 
 TEST(BitmapDraw, PremultipliedArgbBlendsAndClips) {
-  Bitmap bitmap(4, 3, PixelFormat::Xrgb32());  // white
+  Bitmap bitmap(4, 3, PixelFormat::Xrgb32());     // white
   PutBytes(bitmap, 0, 1, {0x00, 0x00, 0x00, 0});  // black under the half-transparent pixel
   // A 3 x 3 image at (-1, 1): its left column and bottom row fall outside.
   const std::uint32_t argb[9] = {
@@ -287,7 +293,8 @@ TEST(BitmapDraw, HalfAlphaOver565AndIndexedTargets) {
   // 127 in 5 bits is 15, in 6 bits 31; read back widened to 8 bits.
   EXPECT_EQ(DibPixel(rgb565.ReadDibRows(24), 0, 0), 0x7B7D7Bu);
 
-  std::vector<RgbQuad> table = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}, {0x70, 0x70, 0x70, 0}, {0, 0, 0xFF, 0}};
+  std::vector<RgbQuad> table = {
+      {0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}, {0x70, 0x70, 0x70, 0}, {0, 0, 0xFF, 0}};
   table.resize(16);
   Bitmap indexed(2, 1, PixelFormat::Indexed(4), table);
   const std::uint32_t cursor[2] = {halfBlack, 0xFFF00000u};
@@ -314,7 +321,8 @@ TEST(BitmapSharing, CopiesShareAndWrapKeepsTheOwnerAlive) {
   EXPECT_EQ(DibPixel(wrapped.ReadDibRows(24), 1, 1), 0x0000ABu);
   wrapped = Bitmap();
   EXPECT_TRUE(watch.expired());
-  EXPECT_THROW(Bitmap::Wrap(4, 1, PixelFormat::Xrgb32(), nullptr, 16, nullptr), std::invalid_argument);
+  EXPECT_THROW(Bitmap::Wrap(4, 1, PixelFormat::Xrgb32(), nullptr, 16, nullptr),
+               std::invalid_argument);
 }
 
 }  // namespace

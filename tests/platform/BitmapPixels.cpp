@@ -23,9 +23,15 @@ Rgb PixelAt(const Bitmap& bitmap, int x, int y) {
   if (format.bitsPerPixel <= 8) {
     std::size_t index = 0;
     switch (format.bitsPerPixel) {
-      case 8: index = row[ux]; break;
-      case 4: index = (row[ux / 2] >> (ux % 2 == 0 ? 4 : 0)) & 0x0Fu; break;
-      default: index = (row[ux / 8] >> (7 - ux % 8)) & 1u; break;
+      case 8:
+        index = row[ux];
+        break;
+      case 4:
+        index = (row[ux / 2] >> (ux % 2 == 0 ? 4 : 0)) & 0x0Fu;
+        break;
+      default:
+        index = (row[ux / 8] >> (7 - ux % 8)) & 1u;
+        break;
     }
     const RgbQuad quad = bitmap.ColourTable().at(index);
     return Rgb{quad.red, quad.green, quad.blue};
@@ -41,8 +47,8 @@ Rgb PixelAt(const Bitmap& bitmap, int x, int y) {
 }
 
 int ChannelDistance(Rgb a, Rgb b) {
-  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green),
-                   std::abs(a.blue - b.blue)});
+  return std::max(
+      {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
 }
 
 }  // namespace velnor::test

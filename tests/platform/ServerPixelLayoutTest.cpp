@@ -35,13 +35,41 @@ TEST(ServerPixelLayoutTest, IndexedScanlinesRepackLeftmostPixelHigh) {
   };
   // 1-bit pixels 1,0,1,1,0,0,0,1,1,0 give 0xB1 0x80 with the leftmost pixel high.
   const Case cases[] = {
-      {"1 bit, msb bits, msb bytes", Indexed(1, 1, true, true, 32), {0xB1, 0x80, 0, 0}, 10, {0xB1, 0x80}},
-      {"1 bit, lsb bits, lsb bytes", Indexed(1, 1, false, false, 32), {0x8D, 0x01, 0, 0}, 10, {0xB1, 0x80}},
-      {"1 bit, msb bits, lsb bytes", Indexed(1, 1, false, true, 32), {0, 0, 0x80, 0xB1}, 10, {0xB1, 0x80}},
-      {"1 bit, lsb bits, msb bytes", Indexed(1, 1, true, false, 32), {0, 0, 0x01, 0x8D}, 10, {0xB1, 0x80}},
-      {"1 bit, lsb bits, byte units", Indexed(1, 1, true, false, 8), {0x8D, 0x01}, 10, {0xB1, 0x80}},
-      {"4 bit, lsb nibbles", Indexed(4, 4, false, false, 32), {0x21, 0x43, 0x05}, 5, {0x12, 0x34, 0x50}},
-      {"4 bit, msb nibbles", Indexed(4, 4, true, true, 32), {0x12, 0x34, 0x50}, 5, {0x12, 0x34, 0x50}},
+      {"1 bit, msb bits, msb bytes",
+       Indexed(1, 1, true, true, 32),
+       {0xB1, 0x80, 0, 0},
+       10,
+       {0xB1, 0x80}},
+      {"1 bit, lsb bits, lsb bytes",
+       Indexed(1, 1, false, false, 32),
+       {0x8D, 0x01, 0, 0},
+       10,
+       {0xB1, 0x80}},
+      {"1 bit, msb bits, lsb bytes",
+       Indexed(1, 1, false, true, 32),
+       {0, 0, 0x80, 0xB1},
+       10,
+       {0xB1, 0x80}},
+      {"1 bit, lsb bits, msb bytes",
+       Indexed(1, 1, true, false, 32),
+       {0, 0, 0x01, 0x8D},
+       10,
+       {0xB1, 0x80}},
+      {"1 bit, lsb bits, byte units",
+       Indexed(1, 1, true, false, 8),
+       {0x8D, 0x01},
+       10,
+       {0xB1, 0x80}},
+      {"4 bit, lsb nibbles",
+       Indexed(4, 4, false, false, 32),
+       {0x21, 0x43, 0x05},
+       5,
+       {0x12, 0x34, 0x50}},
+      {"4 bit, msb nibbles",
+       Indexed(4, 4, true, true, 32),
+       {0x12, 0x34, 0x50},
+       5,
+       {0x12, 0x34, 0x50}},
       {"depth 4 in bytes", Indexed(4, 8, false, false, 32), {1, 2, 3, 4, 5}, 5, {0x12, 0x34, 0x50}},
   };
   for (const Case& c : cases) {
@@ -85,9 +113,9 @@ TEST(ServerPixelLayoutTest, EightBitTrueColorMapsEveryValueThroughTheMasks) {
   ASSERT_EQ(table.size(), 256u);
   EXPECT_EQ(table[0x00], (RgbQuad{0, 0, 0, 0}));
   EXPECT_EQ(table[0xFF], (RgbQuad{255, 255, 255, 0}));
-  EXPECT_EQ(table[0xE0], (RgbQuad{0, 0, 255, 0}));    // blue, green, red
+  EXPECT_EQ(table[0xE0], (RgbQuad{0, 0, 255, 0}));  // blue, green, red
   EXPECT_EQ(table[0x03], (RgbQuad{255, 0, 0, 0}));
-  EXPECT_EQ(table[0x24], (RgbQuad{0, 36, 36, 0}));    // one step of seven
+  EXPECT_EQ(table[0x24], (RgbQuad{0, 36, 36, 0}));  // one step of seven
 }
 
 TEST(ServerPixelLayoutTest, MaskedFormatsKeepTheServerByteOrder) {

@@ -79,17 +79,17 @@ std::uint32_t TestPatternWindow::PixelOf(Rgb colour, Rgb* shown) {
                  Decode(pixel, visual_->blue_mask)};
     return pixel;
   }
-  auto* reply = xcb_alloc_color_reply(
-      connection_,
-      xcb_alloc_color(connection_, screen_->default_colormap,
-                      static_cast<std::uint16_t>(colour.red * 257),
-                      static_cast<std::uint16_t>(colour.green * 257),
-                      static_cast<std::uint16_t>(colour.blue * 257)),
-      nullptr);
+  auto* reply =
+      xcb_alloc_color_reply(connection_,
+                            xcb_alloc_color(connection_, screen_->default_colormap,
+                                            static_cast<std::uint16_t>(colour.red * 257),
+                                            static_cast<std::uint16_t>(colour.green * 257),
+                                            static_cast<std::uint16_t>(colour.blue * 257)),
+                            nullptr);
   if (reply == nullptr) throw std::runtime_error("cannot allocate a colour");
-  *shown = Rgb{static_cast<std::uint8_t>(reply->red >> 8),
-               static_cast<std::uint8_t>(reply->green >> 8),
-               static_cast<std::uint8_t>(reply->blue >> 8)};
+  *shown =
+      Rgb{static_cast<std::uint8_t>(reply->red >> 8), static_cast<std::uint8_t>(reply->green >> 8),
+          static_cast<std::uint8_t>(reply->blue >> 8)};
   const std::uint32_t pixel = reply->pixel;
   std::free(reply);
   return pixel;

@@ -80,8 +80,7 @@ class ManagedWindow {
   // The client area in root coordinates, as the server places it now.
   Rect ClientRect() const {
     auto* reply = xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, window_, screen_->root, 0, 0),
-        nullptr);
+        connection_, xcb_translate_coordinates(connection_, window_, screen_->root, 0, 0), nullptr);
     EXPECT_NE(reply, nullptr);
     if (reply == nullptr) return Rect{};
     const Rect rect{reply->dst_x, reply->dst_y, reply->dst_x + width_, reply->dst_y + height_};
@@ -118,8 +117,7 @@ class ManagedWindow {
 // (left, right, top, bottom).
 std::array<int, 4> FrameExtents(xcb_window_t window) {
   std::array<int, 4> extents{-1, -1, -1, -1};
-  const std::string text =
-      RunOk("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+  const std::string text = RunOk("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
   const auto equals = text.find('=');
   if (equals == std::string::npos) return extents;
   std::sscanf(text.c_str() + equals + 1, " %d, %d, %d, %d", &extents[0], &extents[1], &extents[2],
@@ -160,8 +158,8 @@ TEST_F(X11DesktopTest, CursorReportsPositionHotspotAndImage) {
     visible = visible || alpha != 0;
   }
   EXPECT_TRUE(visible);
-  RecordProperty("hotspot", std::to_string(cursor->xHotspot) + "," +
-                                std::to_string(cursor->yHotspot));
+  RecordProperty("hotspot",
+                 std::to_string(cursor->xHotspot) + "," + std::to_string(cursor->yHotspot));
   RecordProperty("size", std::to_string(cursor->width) + "x" + std::to_string(cursor->height));
 }
 
@@ -192,7 +190,7 @@ TEST_F(X11DesktopTest, WindowPartlyOffScreenGivesARectPastTheEdge) {
   ManagedWindow window(100, 100, 200, 120);
   ASSERT_TRUE(window.WaitUntilManaged());
   RunOk("xdotool windowmove --sync " + std::to_string(window.Id()) + " " +
-      std::to_string(screen.right - 80) + " 150");
+        std::to_string(screen.right - 80) + " 150");
   ASSERT_TRUE(WaitFor([&] {
     const auto rect = source_->WindowRect(window.Id());
     return rect && rect->right > screen.right;

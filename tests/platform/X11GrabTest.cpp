@@ -23,12 +23,12 @@ using test::PixelAt;
 using test::Rgb;
 using test::TestPatternWindow;
 
-const std::vector<Rgb> kBars = {
-    {0, 0, 0},     {255, 255, 255}, {255, 0, 0},    {0, 255, 0},    {0, 0, 255},
-    {255, 255, 0}, {0, 128, 255},   {200, 100, 50}, {17, 34, 51},   {128, 128, 128}};
-const std::vector<Rgb> kOtherBars = {
-    {255, 0, 255}, {0, 255, 255}, {64, 64, 64},   {255, 128, 0}, {10, 200, 90},
-    {90, 10, 200}, {250, 250, 250}, {1, 2, 3},    {128, 0, 0},   {0, 0, 128}};
+const std::vector<Rgb> kBars = {{0, 0, 0},    {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                {0, 0, 255},  {255, 255, 0},   {0, 128, 255}, {200, 100, 50},
+                                {17, 34, 51}, {128, 128, 128}};
+const std::vector<Rgb> kOtherBars = {{255, 0, 255}, {0, 255, 255}, {64, 64, 64},    {255, 128, 0},
+                                     {10, 200, 90}, {90, 10, 200}, {250, 250, 250}, {1, 2, 3},
+                                     {128, 0, 0},   {0, 0, 128}};
 constexpr Rgb kMarker{255, 0, 255};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr int kBarWidth = 7;
@@ -77,8 +77,8 @@ TEST_F(X11GrabTest, FormatFollowsTheRootVisual) {
     std::size_t tableSize;
   };
   const Case cases[] = {
-      {24, PixelFormat::Xrgb32(), 0},     {30, PixelFormat::Xrgb2101010(), 0},
-      {16, PixelFormat::Rgb565(), 0},     {15, PixelFormat::Rgb555(), 0},
+      {24, PixelFormat::Xrgb32(), 0},    {30, PixelFormat::Xrgb2101010(), 0},
+      {16, PixelFormat::Rgb565(), 0},    {15, PixelFormat::Rgb555(), 0},
       {8, PixelFormat::Indexed(8), 256},
   };
   const int depth = source_->Layout().depth;
@@ -126,9 +126,9 @@ TEST_F(X11GrabTest, WholeScreenMatchesAnIndependentGrab) {
   std::string output;
   ASSERT_EQ(test::RunCommand("xwd -root -silent -out " + test::ShellQuote(xwd), &output), 0)
       << output;
-  ASSERT_EQ(test::RunCommand("convert " + test::ShellQuote("xwd:" + xwd) + " " +
-                                 test::ShellQuote("png:" + png),
-                             &output),
+  ASSERT_EQ(test::RunCommand(
+                "convert " + test::ShellQuote("xwd:" + xwd) + " " + test::ShellQuote("png:" + png),
+                &output),
             0)
       << output;
   const auto oracle = test::DecodeWithPillow(png);
@@ -142,8 +142,8 @@ TEST_F(X11GrabTest, WholeScreenMatchesAnIndependentGrab) {
   for (int y = 0; y < screen.Height(); ++y) {
     for (int x = 0; x < screen.Width(); ++x) {
       const std::uint32_t want = oracle->At(x, y);
-      const Rgb expected{static_cast<std::uint8_t>(want >> 16), static_cast<std::uint8_t>(want >> 8),
-                         static_cast<std::uint8_t>(want)};
+      const Rgb expected{static_cast<std::uint8_t>(want >> 16),
+                         static_cast<std::uint8_t>(want >> 8), static_cast<std::uint8_t>(want)};
       const Rgb got = PixelAt(grabbed, x, y);
       if (ChannelDistance(got, expected) > tolerance && ++mismatches <= 5) {
         ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << int{got.red} << ","
@@ -180,7 +180,8 @@ TEST_F(X11GrabTest, SharedMemoryAndPlainGetImageAgree) {
                 std::vector<std::uint8_t>(viaPlain.Row(y), viaPlain.Row(y) + used))
           << "row " << y;
     }
-    if (area == small) ExpectBars(viaPlain, 3, 7, Shown(window, kBars.size()), kBars, Reduction(window));
+    if (area == small)
+      ExpectBars(viaPlain, 3, 7, Shown(window, kBars.size()), kBars, Reduction(window));
   }
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "SettingsFiles.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
-#include "SettingsFiles.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"Plain", "[Save]\nName=shot\n", "Save", "Name", "shot"},
         ReadCase{"CaseOfSectionAndKey", "[SAVE]\nnAmE=shot\n", "Save", "Name", "shot"},
-        ReadCase{"SpacesAndTabsAround", "  [ Save ]  \n \t Name \t=  a b \t\n", "Save", "Name", "a b"},
+        ReadCase{"SpacesAndTabsAround", "  [ Save ]  \n \t Name \t=  a b \t\n", "Save", "Name",
+                 "a b"},
         ReadCase{"DoubleQuotesKeepSpaces", "[Save]\nName=\"  a b  \"\n", "Save", "Name", "  a b  "},
         ReadCase{"SingleQuotes", "[Save]\nName='x'\n", "Save", "Name", "x"},
         ReadCase{"OnlyOnePairRemoved", "[Save]\nName=\"\"x\"\"\n", "Save", "Name", "\"x\""},
@@ -58,11 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyValueIsNotDefault", "[Save]\nName=\n", "Save", "Name", ""},
         ReadCase{"EmptyQuotedValue", "[Save]\nName=\"\"\n", "Save", "Name", ""},
         ReadCase{"EqualsInValue", "[Save]\nName=a=b;c\n", "Save", "Name", "a=b;c"},
-        ReadCase{"CommentedKey", "[Save]\n;Name=old\n  ; Name=older\n", "Save", "Name", "<default>"},
+        ReadCase{"CommentedKey", "[Save]\n;Name=old\n  ; Name=older\n", "Save", "Name",
+                 "<default>"},
         ReadCase{"KeyOfOtherSection", "[Image]\nName=x\n[Save]\n", "Save", "Name", "<default>"},
         ReadCase{"KeyBeforeAnySection", "Name=x\n[Save]\n", "Save", "Name", "<default>"},
         ReadCase{"FirstOfTwoKeys", "[Save]\nName=a\nName=b\n", "Save", "Name", "a"},
-        ReadCase{"FirstOfTwoSections", "[Save]\nPath=p\n[Save]\nName=b\n", "Save", "Name", "<default>"},
+        ReadCase{"FirstOfTwoSections", "[Save]\nPath=p\n[Save]\nName=b\n", "Save", "Name",
+                 "<default>"},
         ReadCase{"CrlfLineEnds", "[Save]\r\nName=shot\r\n", "Save", "Name", "shot"},
         ReadCase{"NoFinalLineEnd", "[Save]\nName=shot", "Save", "Name", "shot"},
         ReadCase{"Utf8Bom", "\xEF\xBB\xBF[Save]\nName=shot\n", "Save", "Name", "shot"},
@@ -163,7 +166,7 @@ TEST(IniFile, LongValueIsCutOnACharacterBoundary) {
       {std::string(2044, 'a') + kana + "b", 2047},  // ends exactly at the limit
       {std::string(2045, 'a') + kana, 2045},        // would be split after 2 bytes
       {std::string(2046, 'a') + kana, 2046},        // would be split after 1 byte
-      {std::string(2040, 'a') + "😀😀😀", 2044},  // four-byte characters
+      {std::string(2040, 'a') + "😀😀😀", 2044},       // four-byte characters
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -227,9 +230,9 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
             "\r\n"
             "; trailing comment");
   IniFile ini(path);
-  ini.WriteInteger("Image", "Format", 1);      // replaced in place, spelling kept
-  ini.WriteString("Save", "Name", "shot");     // added after the section's last key
-  ini.WriteBool("Other", "Timer", true);       // a new section at the end
+  ini.WriteInteger("Image", "Format", 1);   // replaced in place, spelling kept
+  ini.WriteString("Save", "Name", "shot");  // added after the section's last key
+  ini.WriteBool("Other", "Timer", true);    // a new section at the end
   ini.Flush();
   EXPECT_EQ(ReadText(path),
             "; made by hand\r\n"
@@ -297,8 +300,8 @@ TEST(IniFile, ValuesThatWouldNotReadBackAreQuoted) {
 // Random texts made of the characters that matter to the format must read
 // back exactly as they were written, both as new keys and as replacements.
 TEST(IniFile, RandomTextsRoundTrip) {
-  const std::vector<std::string> pieces = {" ", "\t", "\"", "'", "=", ";", "[", "]", "#",
-                                           "\\", "a", "Z", "0", "日本", "ｶﾅ", "写真", "$", "%"};
+  const std::vector<std::string> pieces = {" ",  "\t", "\"", "'", "=",    ";",  "[",    "]", "#",
+                                           "\\", "a",  "Z",  "0", "日本", "ｶﾅ", "写真", "$", "%"};
   std::mt19937 random(20261217);
   auto randomText = [&]() {
     std::string text;
@@ -333,9 +336,11 @@ TEST(IniFile, RandomTextsRoundTrip) {
 // the program writes read back afterwards.
 TEST(IniFile, GarbageFilesLoadAndAcceptWrites) {
   std::mt19937 random(7);
-  const std::vector<std::string> fragments = {"[", "]", "=", ";", "\r", "\n", "\"", "'", " ",
-                                              "Image", "Save", "Other", "Format", "Name",
-                                              std::string(1, '\0'), "\xFF", "\x81", "\xE3\x81"};
+  const std::vector<std::string> fragments = {
+      "[",    "]",     "=",       ";",    "\r",
+      "\n",   "\"",    "'",       " ",    "Image",
+      "Save", "Other", "Format",  "Name", std::string(1, '\0'),
+      "\xFF", "\x81",  "\xE3\x81"};
   TempDir dir;
   const std::string path = dir.File("setting.ini");
   for (int round = 0; round < 25; ++round) {
@@ -345,7 +350,8 @@ TEST(IniFile, GarbageFilesLoadAndAcceptWrites) {
       if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
         garbage += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
       } else {
-        garbage += fragments[std::uniform_int_distribution<std::size_t>(0, fragments.size() - 1)(random)];
+        garbage +=
+            fragments[std::uniform_int_distribution<std::size_t>(0, fragments.size() - 1)(random)];
       }
     }
     if (round % 5 == 0) garbage += "[Save]\nName=" + std::string(1 << 20, 'x');  // one huge line
@@ -398,7 +404,8 @@ TEST(IniFile, FailedWriteLeavesTheOldFileAndRaises) {
   IniFile ini(path);
   ini.WriteString("Save", "Name", std::string(8192, 'n'));
 
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
   rlimit saved{};

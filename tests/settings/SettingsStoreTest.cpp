@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "ScopedEnvironment.h"
+#include "SettingsFiles.h"
 #include "common/Errors.h"
 #include "settings/AutostartEntry.h"
 #include "settings/ExePaths.h"
@@ -13,8 +15,6 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
-#include "ScopedEnvironment.h"
-#include "SettingsFiles.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -27,9 +27,9 @@ using test::WriteText;
 
 TEST(CorrectedIntervalText, ClampsZeroAndLargeValuesOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", "1"},     {"1", "1"},       {"2", "2"},     {"600", "600"}, {"601", "600"},
-      {"999", "600"}, {"-5", "-5"},     {"$10", "$10"}, {" 7", " 7"},   {"$0", "1"},
-      {"0x3E8", "600"}, {"-2147483648", "-2147483648"},
+      {"0", "1"},     {"1", "1"},     {"2", "2"},       {"600", "600"},
+      {"601", "600"}, {"999", "600"}, {"-5", "-5"},     {"$10", "$10"},
+      {" 7", " 7"},   {"$0", "1"},    {"0x3E8", "600"}, {"-2147483648", "-2147483648"},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(CorrectedIntervalText(text), expected) << text;
@@ -71,7 +71,8 @@ TEST(SettingsLocation, BesideTheProgramOrInTheUserConfig) {
   const std::string exeDir = dir.File("bin") + "/";
   std::filesystem::create_directory(dir.Path() / "bin");
   EXPECT_EQ(SettingsFilePath(exeDir), exeDir + "setting.ini");
-  EXPECT_EQ(SettingsFilePath(dir.File("gone") + "/"), dir.File("config") + "/VelnorTOOL/setting.ini");
+  EXPECT_EQ(SettingsFilePath(dir.File("gone") + "/"),
+            dir.File("config") + "/VelnorTOOL/setting.ini");
 
   // A relative XDG_CONFIG_HOME does not count: HOME/.config instead.
   env.Set("XDG_CONFIG_HOME", "relative/config");
@@ -88,7 +89,8 @@ TEST(SettingsLocation, ReadOnlyProgramFolderUsesTheUserConfig) {
   env.Set("XDG_CONFIG_HOME", dir.File("config"));
   std::filesystem::create_directory(dir.Path() / "bin");
   ASSERT_EQ(::chmod(dir.File("bin").c_str(), 0555), 0);
-  EXPECT_EQ(SettingsFilePath(dir.File("bin") + "/"), dir.File("config") + "/VelnorTOOL/setting.ini");
+  EXPECT_EQ(SettingsFilePath(dir.File("bin") + "/"),
+            dir.File("config") + "/VelnorTOOL/setting.ini");
   ::chmod(dir.File("bin").c_str(), 0755);
 }
 

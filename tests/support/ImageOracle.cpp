@@ -43,15 +43,18 @@ int RunCommand(const std::string& command, std::string* output) {
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
   }
   return quoted + "'";
 }
 
 std::uint32_t DecodedImage::At(int x, int y) const {
   std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x)) * 3;
+                   static_cast<std::size_t>(x)) *
+                  3;
   return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
 }
 
@@ -63,8 +66,9 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
 std::optional<DecodedImage> DecodeWithPillow(const std::string& path) {
   TempDir dir;
   std::string raw = dir.File("decoded.raw");
-  std::string command = std::string("/usr/bin/python3 ") + VELNOR_TEST_TOOLS_DIR "/decode_image.py " +
-                        ShellQuote(path) + " " + ShellQuote(raw);
+  std::string command = std::string("/usr/bin/python3 ") +
+                        VELNOR_TEST_TOOLS_DIR "/decode_image.py " + ShellQuote(path) + " " +
+                        ShellQuote(raw);
   if (RunCommand(command) != 0) return std::nullopt;
   std::vector<std::uint8_t> bytes = ReadFileBytes(raw);
   auto newline = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\n'});
@@ -73,7 +77,8 @@ std::optional<DecodedImage> DecodeWithPillow(const std::string& path) {
   std::istringstream header(std::string(bytes.begin(), newline));
   header >> image.format >> image.mode >> image.width >> image.height;
   image.rgb.assign(newline + 1, bytes.end());
-  if (image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+  if (image.rgb.size() !=
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
     return std::nullopt;
   }
   return image;

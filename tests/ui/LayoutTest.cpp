@@ -36,7 +36,8 @@ void ExpectRoomForEveryText(const QWidget* box) {
   for (const QWidget* control : controls) {
     const QRect place = control->geometry();
     EXPECT_TRUE(box->rect().contains(place)) << NameOf(control) << " leaves its box";
-    if (qobject_cast<const QLabel*>(control) != nullptr || qobject_cast<const QCheckBox*>(control) != nullptr) {
+    if (qobject_cast<const QLabel*>(control) != nullptr ||
+        qobject_cast<const QCheckBox*>(control) != nullptr) {
       const QSize needed = control->sizeHint();
       EXPECT_LE(needed.width(), place.width()) << NameOf(control) << " is cut";
     }

@@ -21,7 +21,8 @@ namespace {
 class PickerTest : public MainWindowTest {
  protected:
   void Select(const std::filesystem::path& path) {
-    dir_->ShellTreeView->setCurrentIndex(dir_->ShellModel->index(QString::fromStdString(path.string())));
+    dir_->ShellTreeView->setCurrentIndex(
+        dir_->ShellModel->index(QString::fromStdString(path.string())));
   }
 
   TempDir folder_;

@@ -3,18 +3,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QInputMethodEvent>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -62,7 +62,9 @@ TEST_F(FieldsTest, NameFieldRefusesTheTenFileNameCharacters) {
     main_->Edit3KeyPress(key);
     EXPECT_EQ(key, 0U) << static_cast<std::uint32_t>(code);
   }
-  const std::u32string allowed = U"aZ09 -_'!#$%&()+,;=@[]^`{}~\b\x7F" U"あ漢ｶ＼／";
+  const std::u32string allowed =
+      U"aZ09 -_'!#$%&()+,;=@[]^`{}~\b\x7F"
+      U"あ漢ｶ＼／";
   for (char32_t code : allowed) {
     char32_t key = code;
     main_->Edit3KeyPress(key);
@@ -92,12 +94,18 @@ TEST_F(FieldsTest, LeavingTheQualityAndIntervalFieldsCorrectsThem) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {&TFMain::Edit1, &TFMain::Edit1Exit, "", "100"},  {&TFMain::Edit1, &TFMain::Edit1Exit, "250", "100"},
-      {&TFMain::Edit1, &TFMain::Edit1Exit, "101", "100"}, {&TFMain::Edit1, &TFMain::Edit1Exit, "100", "100"},
-      {&TFMain::Edit1, &TFMain::Edit1Exit, "0", "0"},   {&TFMain::Edit1, &TFMain::Edit1Exit, "075", "075"},
-      {&TFMain::Edit4, &TFMain::Edit4Exit, "", "2"},    {&TFMain::Edit4, &TFMain::Edit4Exit, "0", "1"},
-      {&TFMain::Edit4, &TFMain::Edit4Exit, "000", "1"}, {&TFMain::Edit4, &TFMain::Edit4Exit, "999", "600"},
-      {&TFMain::Edit4, &TFMain::Edit4Exit, "601", "600"}, {&TFMain::Edit4, &TFMain::Edit4Exit, "600", "600"},
+      {&TFMain::Edit1, &TFMain::Edit1Exit, "", "100"},
+      {&TFMain::Edit1, &TFMain::Edit1Exit, "250", "100"},
+      {&TFMain::Edit1, &TFMain::Edit1Exit, "101", "100"},
+      {&TFMain::Edit1, &TFMain::Edit1Exit, "100", "100"},
+      {&TFMain::Edit1, &TFMain::Edit1Exit, "0", "0"},
+      {&TFMain::Edit1, &TFMain::Edit1Exit, "075", "075"},
+      {&TFMain::Edit4, &TFMain::Edit4Exit, "", "2"},
+      {&TFMain::Edit4, &TFMain::Edit4Exit, "0", "1"},
+      {&TFMain::Edit4, &TFMain::Edit4Exit, "000", "1"},
+      {&TFMain::Edit4, &TFMain::Edit4Exit, "999", "600"},
+      {&TFMain::Edit4, &TFMain::Edit4Exit, "601", "600"},
+      {&TFMain::Edit4, &TFMain::Edit4Exit, "600", "600"},
       {&TFMain::Edit4, &TFMain::Edit4Exit, "15", "15"},
   };
   for (const Case& c : cases) {
@@ -158,7 +166,7 @@ TEST_F(FieldsTest, UpDownArrowsStepByTenWithinTheRange) {
   EXPECT_EQ(seen[1], 22);
   EXPECT_EQ(seen[58], 592);
   EXPECT_EQ(seen[59], 600);
-  EXPECT_EQ(seen[60], 600);  // no wrap-around
+  EXPECT_EQ(seen[60], 600);                     // no wrap-around
   EXPECT_EQ(main_->Timer->interval(), 600000);  // the arrows' text runs Edit4Change
 
   main_->Edit4->setText(QStringLiteral("5"));
@@ -209,8 +217,8 @@ TEST_F(FieldsTest, NameFieldShowsForTheModesThatUseIt) {
 }
 
 TEST_F(FieldsTest, TimerCheckBoxShowsTheIntervalControlsAndRunsTheTimer) {
-  const std::vector<QWidget*> interval = {main_->Label7, main_->Edit4, main_->UpDown2, main_->Label8,
-                                          main_->CheckBox4};
+  const std::vector<QWidget*> interval = {main_->Label7, main_->Edit4, main_->UpDown2,
+                                          main_->Label8, main_->CheckBox4};
   for (bool on : {true, false}) {
     main_->CheckBox3->setChecked(on);
     for (QWidget* widget : interval) {
@@ -262,8 +270,8 @@ TEST_F(FieldsTest, LinkLabelsOpenTheirAddresses) {
     QMouseEvent press(QEvent::MouseButtonPress, inside, link->mapToGlobal(inside), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(link, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, link->mapToGlobal(inside), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, link->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(link, &release);
   }
   ASSERT_EQ(catcher.opened.size(), 2U);
@@ -285,8 +293,8 @@ TEST_F(FieldsTest, TabKeyWalksTheFieldsInTheirOrder) {
   main_->ComboBox1Select();
   main_->CheckBox3->setChecked(true);
   const std::vector<QWidget*> expected = {
-      main_->ComboBox1, main_->Edit1,     main_->CheckBox1, main_->Edit2,     main_->Button1,
-      main_->ComboBox2, main_->Edit3,     main_->CheckBox2, main_->CheckBox3, main_->Edit4,
+      main_->ComboBox1, main_->Edit1,     main_->CheckBox1, main_->Edit2,      main_->Button1,
+      main_->ComboBox2, main_->Edit3,     main_->CheckBox2, main_->CheckBox3,  main_->Edit4,
       main_->CheckBox4, main_->CheckBox5, main_->CheckBox6, main_->StartButton};
   std::vector<QWidget*> walked;
   for (QWidget* next = main_->Page->nextInFocusChain(); next != main_->Page && walked.size() < 200;

@@ -38,9 +38,12 @@ TEST_F(StartTest, MissingOrWrongFolderWarnsAndOpensThePicker) {
   };
   const Case cases[] = {
       {QString(), QStringLiteral("保存先を指定して下さい")},
-      {QString::fromStdString((folder_.Path() / "gone").string()), QStringLiteral("指定されたフォルダは存在しません")},
-      {QStringLiteral("   "), QStringLiteral("指定されたフォルダは存在しません")},  // spaces are not "empty"
-      {QString::fromStdString(folder_.File("file")), QStringLiteral("指定されたフォルダは存在しません")},
+      {QString::fromStdString((folder_.Path() / "gone").string()),
+       QStringLiteral("指定されたフォルダは存在しません")},
+      {QStringLiteral("   "),
+       QStringLiteral("指定されたフォルダは存在しません")},  // spaces are not "empty"
+      {QString::fromStdString(folder_.File("file")),
+       QStringLiteral("指定されたフォルダは存在しません")},
   };
   { std::ofstream(folder_.File("file")) << "x"; }
   for (const Case& c : cases) {
@@ -136,12 +139,13 @@ TEST_F(StartTest, AutoStartFromTheSettingsFile) {
     const char* nameLine;
     bool resident;
   };
-  for (const Case& c : {Case{"valid settings", "Name=shot", true}, Case{"empty name", "Name=", false}}) {
+  for (const Case& c :
+       {Case{"valid settings", "Name=shot", true}, Case{"empty name", "Name=", false}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     MainWindowTest::SetUp();
-    std::ofstream(ini) << "[Save]\nPath=" << folder_.Path().string() << "\nFile=1\n" << c.nameLine
-                       << "\n[Other]\nPage=0\nAuto=1\n";
+    std::ofstream(ini) << "[Save]\nPath=" << folder_.Path().string() << "\nFile=1\n"
+                       << c.nameLine << "\n[Other]\nPage=0\nAuto=1\n";
     ModalWatcher watcher;
     main_->FormCreate();
     EXPECT_FALSE(main_->ShowMainFormOnStart);

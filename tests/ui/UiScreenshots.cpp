@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>

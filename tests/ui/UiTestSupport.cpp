@@ -63,7 +63,12 @@ void ModalWatcher::Poll() {
                     box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), box->parentWidget()});
     box->button(QMessageBox::Ok)->click();
   } else if (auto* picker = qobject_cast<TFDir*>(modal)) {
-    seen.push_back({QStringLiteral("picker"), picker->windowTitle(), {}, false, false, false,
+    seen.push_back({QStringLiteral("picker"),
+                    picker->windowTitle(),
+                    {},
+                    false,
+                    false,
+                    false,
                     picker->parentWidget()});
     picker->Button2Click();
   }

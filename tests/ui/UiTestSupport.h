@@ -49,7 +49,7 @@ void PressKey(QWidget* widget, int key, const QString& text = QString());
 class ModalWatcher : public QObject {
  public:
   struct Seen {
-    QString kind;   // "message" or "picker"
+    QString kind;  // "message" or "picker"
     QString title;
     QString text;
     bool warning = false;

@@ -1,11 +1,11 @@
 #include "writers/bmp/WriteBmpFile.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
-#include <cstdint>
-#include <limits>
 
 #include "common/ByteStream.h"
 #include "common/Errors.h"
@@ -24,7 +24,8 @@ class HeaderBytes {
     bytes_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
   }
   void U32(std::size_t offset, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+      bytes_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
   const std::uint8_t* Data() const { return bytes_.data(); }
 
@@ -41,7 +42,8 @@ HeaderBytes MakeHeader(const Bitmap& bitmap, std::uint32_t& entries) {
   entries = depth <= 8 ? (1u << depth) : 0u;
   const std::size_t stride = DibStride(width, depth);
   const std::uint64_t offBits = kFileHeaderSize + kInfoHeaderSize + 4ull * entries;
-  const std::uint64_t imageSize = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
+  const std::uint64_t imageSize =
+      static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
   if (imageSize > std::numeric_limits<std::uint32_t>::max() - offBits) throw EOutOfResources();
 
   HeaderBytes header;

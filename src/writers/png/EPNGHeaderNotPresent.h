@@ -9,7 +9,8 @@ namespace velnor {
 class EPNGHeaderNotPresent : public VelnorError {
  public:
   EPNGHeaderNotPresent()
-      : VelnorError("This operation is not valid because the current image contains no valid header.") {}
+      : VelnorError(
+            "This operation is not valid because the current image contains no valid header.") {}
 };
 
 }  // namespace velnor

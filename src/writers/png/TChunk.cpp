@@ -25,8 +25,8 @@ void TChunk::WriteFramed(ByteStream& stream) const {
   WriteFramed(stream, chunkType_, payload_.data(), PayloadSize());
 }
 
-void TChunk::WriteFramed(ByteStream& stream, const ChunkTypeCode& type,
-                         const std::uint8_t* data, std::uint32_t size) {
+void TChunk::WriteFramed(ByteStream& stream, const ChunkTypeCode& type, const std::uint8_t* data,
+                         std::uint32_t size) {
   std::uint8_t head[8];
   PutBigEndian(head, size);
   for (std::size_t i = 0; i < 4; ++i) head[4 + i] = type[i];

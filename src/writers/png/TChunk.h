@@ -39,8 +39,8 @@ class TChunk {
   void WriteFramed(ByteStream& stream) const;
   // The one framing routine: big-endian length, type, data, big-endian CRC
   // over type and data.
-  static void WriteFramed(ByteStream& stream, const ChunkTypeCode& type,
-                          const std::uint8_t* data, std::uint32_t size);
+  static void WriteFramed(ByteStream& stream, const ChunkTypeCode& type, const std::uint8_t* data,
+                          std::uint32_t size);
 
  protected:
   TChunk(TPNGObject& owner, const ChunkTypeCode& type) : chunkType_(type), ownerImage_(&owner) {}

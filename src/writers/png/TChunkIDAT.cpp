@@ -97,7 +97,8 @@ bool TChunkIDAT::WriteChunk(ByteStream& stream) {
   return true;
 }
 
-void TChunkIDAT::PrepareRows(std::uint8_t filterSet, std::size_t scanlineLength, std::size_t pixelStep) {
+void TChunkIDAT::PrepareRows(std::uint8_t filterSet, std::size_t scanlineLength,
+                             std::size_t pixelStep) {
   filterSet_ = filterSet & kAllFilters;
   scanlineLength_ = scanlineLength;
   pixelStep_ = std::max<std::size_t>(pixelStep, 1);
@@ -126,7 +127,8 @@ std::uint8_t TChunkIDAT::ChooseRowFilter() {
   if (HasFilter(filterSet_, kFilterSub)) {
     std::uint8_t* out = filteredRows_[kFilterSub].data();
     std::memcpy(out, raw, step);
-    for (std::size_t x = step; x < n; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - raw[x - step]);
+    for (std::size_t x = step; x < n; ++x)
+      out[x] = static_cast<std::uint8_t>(raw[x] - raw[x - step]);
   }
   if (HasFilter(filterSet_, kFilterUp)) {
     std::uint8_t* out = filteredRows_[kFilterUp].data();
@@ -134,7 +136,8 @@ std::uint8_t TChunkIDAT::ChooseRowFilter() {
   }
   if (HasFilter(filterSet_, kFilterAverage)) {
     std::uint8_t* out = filteredRows_[kFilterAverage].data();
-    for (std::size_t x = 0; x < step; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - prior[x] / 2);
+    for (std::size_t x = 0; x < step; ++x)
+      out[x] = static_cast<std::uint8_t>(raw[x] - prior[x] / 2);
     for (std::size_t x = step; x < n; ++x) {
       out[x] = static_cast<std::uint8_t>(raw[x] - (raw[x - step] + prior[x]) / 2);
     }
@@ -144,7 +147,8 @@ std::uint8_t TChunkIDAT::ChooseRowFilter() {
     // With no left neighbour the predictor is always the byte above.
     for (std::size_t x = 0; x < step; ++x) out[x] = static_cast<std::uint8_t>(raw[x] - prior[x]);
     for (std::size_t x = step; x < n; ++x) {
-      out[x] = static_cast<std::uint8_t>(raw[x] - PaethPredictor(raw[x - step], prior[x], prior[x - step]));
+      out[x] = static_cast<std::uint8_t>(raw[x] -
+                                         PaethPredictor(raw[x - step], prior[x], prior[x - step]));
     }
   }
   // The unfiltered row is the None output and the next row's prior row.
@@ -166,7 +170,8 @@ std::uint8_t TChunkIDAT::ChooseRowFilter() {
   return best;
 }
 
-void TChunkIDAT::PackRowIndexed(const std::uint8_t* stored, std::uint8_t* raw, std::size_t scanlineLength) {
+void TChunkIDAT::PackRowIndexed(const std::uint8_t* stored, std::uint8_t* raw,
+                                std::size_t scanlineLength) {
   // The store already packs indices as the file does.
   std::memcpy(raw, stored, scanlineLength);
 }

@@ -43,7 +43,8 @@ class TChunkIDAT final : public TChunk {
   std::uint8_t ChooseRowFilter();
 
   // Row converters: one stored row into RawRow's layout.
-  static void PackRowIndexed(const std::uint8_t* stored, std::uint8_t* raw, std::size_t scanlineLength);
+  static void PackRowIndexed(const std::uint8_t* stored, std::uint8_t* raw,
+                             std::size_t scanlineLength);
   // Blue, green, red per pixel in; red, green, blue out.
   static void PackRowRGB8(const std::uint8_t* stored, std::uint8_t* raw, std::size_t width);
 

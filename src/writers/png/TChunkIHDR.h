@@ -44,7 +44,9 @@ class TChunkIHDR final : public TChunk {
   const Store& PixelStore() const { return pixelStore_; }
   Store& PixelStore() { return pixelStore_; }
   // Stored row `index` (0 is the bottom row of the image).
-  const std::uint8_t* StoredRow(std::size_t index) const { return pixelStore_.data() + index * rowStride_; }
+  const std::uint8_t* StoredRow(std::size_t index) const {
+    return pixelStore_.data() + index * rowStride_;
+  }
 
   // Sets the header values from the bitmap and copies its pixels (and, for
   // an indexed image, its colours) into the store.

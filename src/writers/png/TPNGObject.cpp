@@ -22,7 +22,8 @@ TPNGObject::TPNGObject() : ChunkList(this) {}
 
 TPNGObject::~TPNGObject() { ClearChunks(); }
 
-void TPNGObject::AssignBitmap(const Bitmap& bitmap, std::optional<std::uint32_t> transparentColour) {
+void TPNGObject::AssignBitmap(const Bitmap& bitmap,
+                              std::optional<std::uint32_t> transparentColour) {
   ClearChunks();
   auto& header = ChunkList.AddChunk<TChunkIHDR>();
   const int depth = bitmap.Depth();

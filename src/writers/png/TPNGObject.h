@@ -44,7 +44,8 @@ class TPNGObject {
   // (when `transparentColour`, 0xRRGGBB, is given), IDAT and IEND from the
   // bitmap. Depths 1, 4 and 8 give an indexed image, any other depth a
   // truecolour one.
-  void AssignBitmap(const Bitmap& bitmap, std::optional<std::uint32_t> transparentColour = std::nullopt);
+  void AssignBitmap(const Bitmap& bitmap,
+                    std::optional<std::uint32_t> transparentColour = std::nullopt);
   // IdatLimit becomes `value`, but never less than 65535.
   void SetIdatLimit(std::int32_t value);
   // The signature and every chunk. An image with no pixels (zero width or

@@ -56,7 +56,9 @@ class SettingsWindowTest : public ::testing::Test {
   }
 
   std::string IniPath() const { return dir_.File("setting.ini"); }
-  std::string AutostartPath() const { return dir_.File("config") + "/autostart/VelnorTool.desktop"; }
+  std::string AutostartPath() const {
+    return dir_.File("config") + "/autostart/VelnorTool.desktop";
+  }
   std::string SaveAndRead() {
     main_->SaveSettings();
     return ReadText(IniPath());
@@ -100,18 +102,20 @@ TEST_F(SettingsWindowTest, NoFileShowsTheDefaultsAndCloseWritesAllKeys) {
 
   EXPECT_EQ(SaveAndRead(),
             "[Image]\nFormat=0\nQuality=100\nCursor=0\n"
-            "[Save]\nCount=1\nPath=" + paths.ExeDir + "\nFile=1\nName=ScreenShot\nClear=1\n"
-            "[Other]\nPage=3\nTimer=0\nInterval=2\nActive=0\nAuto=0\nStartup=0\n");
+            "[Save]\nCount=1\nPath=" +
+                paths.ExeDir +
+                "\nFile=1\nName=ScreenShot\nClear=1\n"
+                "[Other]\nPage=3\nTimer=0\nInterval=2\nActive=0\nAuto=0\nStartup=0\n");
   EXPECT_FALSE(std::filesystem::exists(AutostartPath()));
 }
 
 // A file the program wrote itself, with every value off its default, comes
 // back byte for byte; the autostart entry follows "Startup".
 TEST_F(SettingsWindowTest, LoadThenSaveGivesTheSameFile) {
-  const std::string file = FileOf(
-      "Format=1\nQuality=75\nCursor=1\n",
-      "Count=12\nPath=" + dir_.Path().string() + "\nFile=2\nName=\" 写真 \"\nClear=1\n",
-      "Page=1\nTimer=1\nInterval=30\nActive=1\nAuto=0\nStartup=1\n");
+  const std::string file =
+      FileOf("Format=1\nQuality=75\nCursor=1\n",
+             "Count=12\nPath=" + dir_.Path().string() + "\nFile=2\nName=\" 写真 \"\nClear=1\n",
+             "Page=1\nTimer=1\nInterval=30\nActive=1\nAuto=0\nStartup=1\n");
   WriteText(IniPath(), file);
   main_->LoadSettings();
   TFMain& m = *main_;
@@ -159,60 +163,82 @@ TEST_P(SettingsLoadCaseTest, LoadsCorrectsAndSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsLoadCaseTest,
     ::testing::Values(
-        LoadCase{"FormatOutOfList", "[Image]\nFormat=7\n",
+        LoadCase{"FormatOutOfList",
+                 "[Image]\nFormat=7\n",
                  [](const TFMain& m) {
                    EXPECT_EQ(m.ComboBox1->currentIndex(), -1);
                    EXPECT_TRUE(m.Edit1->isHidden());
                  },
                  {"Format=-1"}},
         LoadCase{"PageOutOfRange", "[Other]\nPage=9\n", [](const TFMain&) {}, {"Page=-1"}},
-        LoadCase{"FileMinusOne", "[Save]\nFile=-1\n",
+        LoadCase{"FileMinusOne",
+                 "[Save]\nFile=-1\n",
                  [](const TFMain& m) {
                    EXPECT_EQ(m.ComboBox2->currentIndex(), -1);
                    EXPECT_FALSE(m.Edit3->isHidden());
                    EXPECT_FALSE(m.Label6->isHidden());
                  },
                  {"File=-1"}},
-        LoadCase{"FileFive", "[Save]\nFile=5\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); }, {"File=-1"}},
-        LoadCase{"DateOnlyNamingHidesTheName", "[Save]\nFile=0\nName=\n",
+        LoadCase{"FileFive",
+                 "[Save]\nFile=5\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); },
+                 {"File=-1"}},
+        LoadCase{"DateOnlyNamingHidesTheName",
+                 "[Save]\nFile=0\nName=\n",
                  [](const TFMain& m) {
                    EXPECT_TRUE(m.Edit3->isHidden());
                    EXPECT_TRUE(m.Label6->isHidden());
                  },
                  {"File=0", "Name="}},
-        LoadCase{"IntervalZero", "[Other]\nInterval=0\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); }, {"Interval=1"}},
-        LoadCase{"IntervalLarge", "[Other]\nTimer=1\nInterval=999\n",
+        LoadCase{"IntervalZero",
+                 "[Other]\nInterval=0\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); },
+                 {"Interval=1"}},
+        LoadCase{"IntervalLarge",
+                 "[Other]\nTimer=1\nInterval=999\n",
                  [](const TFMain& m) {
                    EXPECT_EQ(m.Edit4->text(), "600");
                    EXPECT_EQ(m.Timer->interval(), 600000);
                  },
                  {"Interval=600"}},
-        LoadCase{"IntervalNegativeStays", "[Other]\nInterval=-5\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); }, {"Interval=-5"}},
-        LoadCase{"CursorTwoTicks", "[Image]\nCursor=2\n",
+        LoadCase{"IntervalNegativeStays",
+                 "[Other]\nInterval=-5\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); },
+                 {"Interval=-5"}},
+        LoadCase{"CursorTwoTicks",
+                 "[Image]\nCursor=2\n",
                  [](const TFMain& m) {
                    EXPECT_TRUE(m.CheckBox1->isChecked());
                    EXPECT_TRUE(m.N5->isChecked());
                  },
                  {"Cursor=1"}},
-        LoadCase{"CursorWordIsDefault", "[Image]\nCursor=yes\n",
-                 [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); }, {"Cursor=0"}},
-        LoadCase{"ClearWordIsDefault", "[Save]\nClear=yes\nCount=$1F\n",
+        LoadCase{"CursorWordIsDefault",
+                 "[Image]\nCursor=yes\n",
+                 [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); },
+                 {"Cursor=0"}},
+        LoadCase{"ClearWordIsDefault",
+                 "[Save]\nClear=yes\nCount=$1F\n",
                  [](const TFMain& m) {
                    EXPECT_TRUE(m.CheckBox2->isChecked());
                    EXPECT_EQ(m.Job->ShotCount, 31);
                  },
                  {"Clear=1", "Count=31"}},
-        LoadCase{"ClearZeroResetsTheCounter", "[Save]\nClear=0\nCount=0x10\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 16); }, {"Clear=0", "Count=1"}},
-        LoadCase{"CountLetters", "[Save]\nCount=many\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 1); }, {"Count=1"}},
-        LoadCase{"MissingFolderFallsBackToOurs", "[Save]\nPath=/no/such/folder\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit2->text().toStdString(), m.ExeDir); }, {}},
-        LoadCase{"QualityKeptUnchanged", "[Image]\nQuality=150\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); }, {"Quality=150"}}),
+        LoadCase{"ClearZeroResetsTheCounter",
+                 "[Save]\nClear=0\nCount=0x10\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 16); },
+                 {"Clear=0", "Count=1"}},
+        LoadCase{"CountLetters",
+                 "[Save]\nCount=many\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 1); },
+                 {"Count=1"}},
+        LoadCase{"MissingFolderFallsBackToOurs",
+                 "[Save]\nPath=/no/such/folder\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit2->text().toStdString(), m.ExeDir); },
+                 {}},
+        LoadCase{"QualityKeptUnchanged",
+                 "[Image]\nQuality=150\n",
+                 [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); },
+                 {"Quality=150"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsWindowTest, ChosenTabIsWrittenOnceTheUserPicksOne) {

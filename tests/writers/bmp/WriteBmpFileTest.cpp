@@ -29,7 +29,8 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) 
 }
 
 std::uint32_t U16At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8);
+  return static_cast<std::uint32_t>(bytes[offset]) |
+         (static_cast<std::uint32_t>(bytes[offset + 1]) << 8);
 }
 
 std::string MessageOf(const std::function<void()>& action) {
@@ -61,7 +62,8 @@ void PutPixel(Bitmap& bitmap, int x, int y, Rgb colour) {
     const std::uint32_t cut = width >= 8 ? value << (width - 8) : value >> (8 - width);
     return cut << std::countr_zero(mask);
   };
-  const std::uint32_t raw = place(colour.r, f.redMask) | place(colour.g, f.greenMask) | place(colour.b, f.blueMask);
+  const std::uint32_t raw =
+      place(colour.r, f.redMask) | place(colour.g, f.greenMask) | place(colour.b, f.blueMask);
   const int bytes = f.bitsPerPixel / 8;
   std::uint8_t* p = bitmap.Row(y) + static_cast<std::size_t>(x * bytes);
   for (int i = 0; i < bytes; ++i) {
@@ -79,12 +81,9 @@ TEST(WriteBmpFile, PillowReadsEveryTruecolourDepthExactly) {
   PixelFormat bigEndian = PixelFormat::Xrgb32();
   bigEndian.bigEndian = true;
   const std::vector<DepthCase> cases = {
-      {"xrgb32", PixelFormat::Xrgb32(), 32},
-      {"xrgb32 big-endian", bigEndian, 32},
-      {"xrgb2101010", PixelFormat::Xrgb2101010(), 32},
-      {"bgr24", PixelFormat::Bgr24(), 24},
-      {"rgb565", PixelFormat::Rgb565(), 16},
-      {"rgb555", PixelFormat::Rgb555(), 16},
+      {"xrgb32", PixelFormat::Xrgb32(), 32},           {"xrgb32 big-endian", bigEndian, 32},
+      {"xrgb2101010", PixelFormat::Xrgb2101010(), 32}, {"bgr24", PixelFormat::Bgr24(), 24},
+      {"rgb565", PixelFormat::Rgb565(), 16},           {"rgb555", PixelFormat::Rgb555(), 16},
   };
   TempDir dir;
   for (const DepthCase& c : cases) {
@@ -135,20 +134,28 @@ TEST(WriteBmpFile, PillowReadsIndexedDepthsWithTheirTables) {
       // Distinct colours with red != blue; 1 bit keeps black and white.
       const auto v = static_cast<std::uint8_t>(bits == 1 ? 255 * i : (i * 37 + 11) % 256);
       table.push_back(bits == 1 ? RgbQuad{v, v, v, 0}
-                                : RgbQuad{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2), 0});
+                                : RgbQuad{v, static_cast<std::uint8_t>(255 - v),
+                                          static_cast<std::uint8_t>(v / 2), 0});
     }
     const int width = 7;  // odd: the last byte of 1- and 4-bit rows is partly used
     const int height = 5;
     Bitmap bitmap(width, height, PixelFormat::Indexed(bits), table);
-    auto indexAt = [&](int x, int y) { return bits == 1 ? ((x == width - 1 && y == 0) ? 1 : (x + 2 * y) % 3 == 0) : (x + width * y) % entries; };
+    auto indexAt = [&](int x, int y) {
+      return bits == 1 ? ((x == width - 1 && y == 0) ? 1 : (x + 2 * y) % 3 == 0)
+                       : (x + width * y) % entries;
+    };
     for (int y = 0; y < height; ++y) {
       std::uint8_t* row = bitmap.Row(y);
       for (int x = 0; x < width; ++x) {
         const auto index = static_cast<std::uint32_t>(indexAt(x, y));
         const auto ux = static_cast<std::size_t>(x);
         if (bits == 8) row[ux] = static_cast<std::uint8_t>(index);
-        if (bits == 4) row[ux / 2] = static_cast<std::uint8_t>((ux % 2) ? ((row[ux / 2] & 0xF0u) | index) : ((row[ux / 2] & 0x0Fu) | (index << 4)));
-        if (bits == 1) row[ux / 8] = static_cast<std::uint8_t>((row[ux / 8] & ~(0x80u >> (ux % 8))) | (index << (7 - ux % 8)));
+        if (bits == 4)
+          row[ux / 2] = static_cast<std::uint8_t>(
+              (ux % 2) ? ((row[ux / 2] & 0xF0u) | index) : ((row[ux / 2] & 0x0Fu) | (index << 4)));
+        if (bits == 1)
+          row[ux / 8] = static_cast<std::uint8_t>((row[ux / 8] & ~(0x80u >> (ux % 8))) |
+                                                  (index << (7 - ux % 8)));
       }
     }
     const std::string path = dir.File("indexed.bmp");
@@ -161,7 +168,8 @@ TEST(WriteBmpFile, PillowReadsIndexedDepthsWithTheirTables) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const RgbQuad& q = table[static_cast<std::size_t>(indexAt(x, y))];
-        EXPECT_EQ(image->At(x, y), (std::uint32_t{q.red} << 16) | (std::uint32_t{q.green} << 8) | q.blue)
+        EXPECT_EQ(image->At(x, y),
+                  (std::uint32_t{q.red} << 16) | (std::uint32_t{q.green} << 8) | q.blue)
             << x << "," << y;
       }
     }
@@ -177,10 +185,12 @@ TEST(WriteBmpFile, SizesAndPaddingAtEveryDepth) {
     int width, height;
   };
   const SizeCase cases[] = {
-      {PixelFormat::Indexed(1), 1, 1},  {PixelFormat::Indexed(1), 33, 3}, {PixelFormat::Indexed(4), 1, 6},
-      {PixelFormat::Indexed(4), 9, 2},  {PixelFormat::Indexed(8), 6, 1},  {PixelFormat::Indexed(8), 5, 3},
-      {PixelFormat::Rgb565(), 1, 6},    {PixelFormat::Rgb565(), 5, 2},    {PixelFormat::Bgr24(), 1, 1},
-      {PixelFormat::Bgr24(), 7, 3},     {PixelFormat::Xrgb32(), 6, 1},    {PixelFormat::Xrgb32(), 1, 5},
+      {PixelFormat::Indexed(1), 1, 1}, {PixelFormat::Indexed(1), 33, 3},
+      {PixelFormat::Indexed(4), 1, 6}, {PixelFormat::Indexed(4), 9, 2},
+      {PixelFormat::Indexed(8), 6, 1}, {PixelFormat::Indexed(8), 5, 3},
+      {PixelFormat::Rgb565(), 1, 6},   {PixelFormat::Rgb565(), 5, 2},
+      {PixelFormat::Bgr24(), 1, 1},    {PixelFormat::Bgr24(), 7, 3},
+      {PixelFormat::Xrgb32(), 6, 1},   {PixelFormat::Xrgb32(), 1, 5},
   };
   TempDir dir;
   for (const SizeCase& c : cases) {
@@ -198,7 +208,8 @@ TEST(WriteBmpFile, SizesAndPaddingAtEveryDepth) {
     WriteBmpFile(bitmap, path);
     const int bits = c.format.bitsPerPixel;
     const std::size_t entries = bits <= 8 ? std::size_t{1} << bits : 0;
-    const std::size_t stride = (static_cast<std::size_t>(c.width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+    const std::size_t stride =
+        (static_cast<std::size_t>(c.width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
     const auto bytes = ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 54 + 4 * entries + stride * static_cast<std::size_t>(c.height));
     EXPECT_EQ(U32At(bytes, 34), stride * static_cast<std::size_t>(c.height));
@@ -225,7 +236,8 @@ TEST(WriteBmpFile, WorkedSizesAndHeaderFields) {
   WriteBmpFile(one, path);
   auto bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 58u);
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0}));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()),
+            (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0}));
   EXPECT_EQ(U32At(bytes, 10), 54u);
   EXPECT_EQ(U32At(bytes, 34), 4u);
 
@@ -233,19 +245,19 @@ TEST(WriteBmpFile, WorkedSizesAndHeaderFields) {
   bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 70u);
   const std::vector<std::uint8_t> expected = {
-      'B', 'M', 70, 0, 0, 0,  // bfType, bfSize
-      0, 0, 0, 0,             // reserved
-      54, 0, 0, 0,            // bfOffBits
-      40, 0, 0, 0,            // biSize
-      3, 0, 0, 0,             // biWidth
-      2, 0, 0, 0,             // biHeight, positive
-      1, 0,                   // biPlanes
-      16, 0,                  // biBitCount
-      0, 0, 0, 0,             // biCompression: no masks follow
-      16, 0, 0, 0,            // biSizeImage
-      0, 0, 0, 0, 0, 0, 0, 0, // pixels per metre
-      0, 0, 0, 0,             // biClrUsed
-      0, 0, 0, 0,             // biClrImportant
+      'B', 'M', 70, 0, 0, 0,        // bfType, bfSize
+      0,   0,   0,  0,              // reserved
+      54,  0,   0,  0,              // bfOffBits
+      40,  0,   0,  0,              // biSize
+      3,   0,   0,  0,              // biWidth
+      2,   0,   0,  0,              // biHeight, positive
+      1,   0,                       // biPlanes
+      16,  0,                       // biBitCount
+      0,   0,   0,  0,              // biCompression: no masks follow
+      16,  0,   0,  0,              // biSizeImage
+      0,   0,   0,  0, 0, 0, 0, 0,  // pixels per metre
+      0,   0,   0,  0,              // biClrUsed
+      0,   0,   0,  0,              // biClrImportant
   };
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 54), expected);
   // White in 5-5-5 then two padding bytes, twice.
@@ -292,7 +304,8 @@ TEST(WriteBmpFile, ReplacesOldFilesAndEmptyBitmapsLeaveZeroBytes) {
   ASSERT_EQ(bytes.size(), 58u);
   EXPECT_EQ(U32At(bytes, 2), 58u);
 
-  for (Bitmap empty : {Bitmap(), Bitmap(0, 4, PixelFormat::Xrgb32()), Bitmap(4, 0, PixelFormat::Indexed(8))}) {
+  for (Bitmap empty :
+       {Bitmap(), Bitmap(0, 4, PixelFormat::Xrgb32()), Bitmap(4, 0, PixelFormat::Indexed(8))}) {
     WriteBmpFile(empty, path);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
   }
@@ -303,14 +316,16 @@ TEST(WriteBmpFile, ErrorsCarryTheProgramsTexts) {
   const Bitmap bitmap(4, 4, PixelFormat::Xrgb32());
 
   const std::string missing = dir.File("no such folder/shot.bmp");
-  EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, missing); }), "ファイル " + missing + " を作成できません");
+  EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, missing); }),
+            "ファイル " + missing + " を作成できません");
 
   // A link planted at the shot's name must not redirect the write.
   const std::string victim = dir.File("victim.txt");
   { std::ofstream(victim) << "keep me"; }
   const std::string planted = dir.File("planted.bmp");
   std::filesystem::create_symlink(victim, planted);
-  EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, planted); }), "ファイル " + planted + " を作成できません");
+  EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, planted); }),
+            "ファイル " + planted + " を作成できません");
   EXPECT_EQ(std::filesystem::file_size(victim), 7u);
 
   // 32768 x 32768 at 32 bits is 4 GiB of rows: more than the header's 32-bit
@@ -355,9 +370,11 @@ TEST(WriteBmpFileInPlace, SameFileAsTheConvertingWriter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t stride = DibStride(c.width, c.format.bitsPerPixel) + c.extraStride;
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(stride * static_cast<std::size_t>(c.height));
+    auto pixels =
+        std::make_shared<std::vector<std::uint8_t>>(stride * static_cast<std::size_t>(c.height));
     // Every byte differs, the unused fourth bytes included.
-    for (std::size_t i = 0; i < pixels->size(); ++i) (*pixels)[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t i = 0; i < pixels->size(); ++i)
+      (*pixels)[i] = static_cast<std::uint8_t>(i * 37 + 11);
     Bitmap bitmap = Bitmap::Wrap(c.width, c.height, c.format, pixels->data(), stride, pixels);
     WriteBmpFile(bitmap, dir.File("converted.bmp"));
     WriteBmpFileInPlace(bitmap, dir.File("in-place.bmp"));

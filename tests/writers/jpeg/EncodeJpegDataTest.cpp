@@ -75,8 +75,8 @@ std::string RowFeedCaseName(const ::testing::TestParamInfo<RowFeedTest::ParamTyp
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndSizes, RowFeedTest,
-                         ::testing::Combine(::testing::ValuesIn(kFormats), ::testing::ValuesIn(kSizes),
-                                            ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kFormats),
+                                            ::testing::ValuesIn(kSizes), ::testing::Bool()),
                          RowFeedCaseName);
 
 }  // namespace

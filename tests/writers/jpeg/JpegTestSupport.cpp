@@ -20,7 +20,8 @@ std::uint32_t ScaleToMask(std::uint32_t channel, std::uint32_t mask) {
 }
 
 std::size_t BytesPerRow(const Bitmap& bitmap) {
-  return (static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Depth()) + 7) / 8;
+  return (static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Depth()) + 7) /
+         8;
 }
 
 }  // namespace
@@ -47,7 +48,8 @@ void FillNoise(Bitmap& bitmap, unsigned seed) {
   std::mt19937 random(seed);
   for (int y = 0; y < bitmap.Height(); ++y) {
     std::uint8_t* row = bitmap.Row(y);
-    for (std::size_t i = 0; i < BytesPerRow(bitmap); ++i) row[i] = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < BytesPerRow(bitmap); ++i)
+      row[i] = static_cast<std::uint8_t>(random());
   }
 }
 
@@ -75,7 +77,9 @@ std::vector<std::uint8_t> RawPixels(const Bitmap& bitmap) {
 std::optional<std::vector<JpegSegment>> ReadJpegSegments(const std::vector<std::uint8_t>& file) {
   std::vector<JpegSegment> segments;
   std::size_t at = 0;
-  auto standalone = [](std::uint8_t m) { return m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7); };
+  auto standalone = [](std::uint8_t m) {
+    return m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7);
+  };
   while (at + 1 < file.size()) {
     if (file[at] != 0xFF) return std::nullopt;
     JpegSegment segment;
@@ -89,9 +93,11 @@ std::optional<std::vector<JpegSegment>> ReadJpegSegments(const std::vector<std::
                              file.begin() + static_cast<std::ptrdiff_t>(at + length));
       at += length;
     }
-    bool entropyFollows = segment.marker == 0xDA || (segment.marker >= 0xD0 && segment.marker <= 0xD7);
+    bool entropyFollows =
+        segment.marker == 0xDA || (segment.marker >= 0xD0 && segment.marker <= 0xD7);
     segments.push_back(std::move(segment));
-    if (segments.back().marker == 0xD9) return at == file.size() ? std::optional(segments) : std::nullopt;
+    if (segments.back().marker == 0xD9)
+      return at == file.size() ? std::optional(segments) : std::nullopt;
     if (entropyFollows) {
       // Coded data runs to the next 0xFF that is not a stuffed 0xFF00.
       while (at + 1 < file.size() && !(file[at] == 0xFF && file[at + 1] != 0x00)) ++at;
@@ -101,7 +107,9 @@ std::optional<std::vector<JpegSegment>> ReadJpegSegments(const std::vector<std::
 }
 
 std::uint32_t RgbImage::At(int x, int y) const {
-  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)) *
+                  3;
   return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
 }
 
@@ -110,7 +118,8 @@ std::optional<RgbImage> DecodeWithDjpeg(const std::string& path) {
   std::string ppm = dir.File("decoded.ppm");
   std::string messages;
   // djpeg exits 2 on warnings (a truncated file, for instance): not good enough.
-  if (RunCommand("djpeg -pnm -outfile " + ShellQuote(ppm) + " " + ShellQuote(path), &messages) != 0 ||
+  if (RunCommand("djpeg -pnm -outfile " + ShellQuote(ppm) + " " + ShellQuote(path), &messages) !=
+          0 ||
       !messages.empty()) {
     return std::nullopt;
   }
@@ -124,7 +133,8 @@ std::optional<RgbImage> DecodeWithDjpeg(const std::string& path) {
   if (magic != "P6" || maxValue != 255) return std::nullopt;
   auto start = static_cast<std::size_t>(header.tellg()) + 1;  // one whitespace byte ends the header
   image.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
-  if (image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
+  if (image.rgb.size() !=
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
     return std::nullopt;
   return image;
 }
@@ -141,7 +151,8 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace velnor::test

@@ -28,8 +28,8 @@ std::uint32_t QuadrantColour(int x, int y, int width, int height);
 std::vector<std::uint8_t> RawPixels(const Bitmap& bitmap);
 
 struct JpegSegment {
-  std::uint8_t marker = 0;             // the byte after 0xFF
-  std::vector<std::uint8_t> payload;   // after the length field; empty for SOI/EOI/RSTn
+  std::uint8_t marker = 0;            // the byte after 0xFF
+  std::vector<std::uint8_t> payload;  // after the length field; empty for SOI/EOI/RSTn
 };
 
 // The file's markers in order (restart markers inside scans included), or

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "common/ByteStream.h"
 #include "common/Errors.h"
@@ -41,7 +41,8 @@ std::vector<JpegSegment> Segments(const std::vector<std::uint8_t>& file) {
   return segments.value_or(std::vector<JpegSegment>{});
 }
 
-int Count(const std::vector<JpegSegment>& segments, const std::function<bool(std::uint8_t)>& which) {
+int Count(const std::vector<JpegSegment>& segments,
+          const std::function<bool(std::uint8_t)>& which) {
   int n = 0;
   for (const auto& s : segments) n += which(s.marker) ? 1 : 0;
   return n;
@@ -88,10 +89,15 @@ TEST(JpegFileTest, ProgressiveFileHasTheExpectedMarkers) {
   EXPECT_EQ(frame->payload[12], 3);
   EXPECT_EQ(frame->payload[13], 0x11);
 
-  EXPECT_EQ(Count(segments, [](std::uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }), 1)
+  EXPECT_EQ(Count(segments,
+                  [](std::uint8_t m) {
+                    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+                  }),
+            1)
       << "one frame, the progressive one";
   EXPECT_GT(Count(segments, [](std::uint8_t m) { return m == 0xDA; }), 1) << "several scans";
-  EXPECT_EQ(Count(segments, [](std::uint8_t m) { return m == 0xDD || (m >= 0xD0 && m <= 0xD7); }), 0)
+  EXPECT_EQ(Count(segments, [](std::uint8_t m) { return m == 0xDD || (m >= 0xD0 && m <= 0xD7); }),
+            0)
       << "no restart interval or markers";
   EXPECT_EQ(Find(segments, 0xFE), nullptr) << "no comment";
   EXPECT_EQ(Find(segments, 0xEE), nullptr) << "no Adobe segment";
@@ -208,14 +214,18 @@ TEST_P(JpegDecodeTest, DecodersSeeTheSourceImage) {
     for (int x : xs) {
       std::uint32_t expected = source(x, y);
       EXPECT_LE(test::ChannelDistance(djpeg->At(x, y), expected), 12)
-          << "djpeg at " << x << "," << y << ": " << std::hex << djpeg->At(x, y) << " vs " << expected;
+          << "djpeg at " << x << "," << y << ": " << std::hex << djpeg->At(x, y) << " vs "
+          << expected;
       EXPECT_LE(test::ChannelDistance(pillow->At(x, y), expected), 12)
-          << "Pillow at " << x << "," << y << ": " << std::hex << pillow->At(x, y) << " vs " << expected;
+          << "Pillow at " << x << "," << y << ": " << std::hex << pillow->At(x, y) << " vs "
+          << expected;
     }
   }
 }
 
-std::string DecodeCaseName(const ::testing::TestParamInfo<DecodeCase>& param) { return param.param.name; }
+std::string DecodeCaseName(const ::testing::TestParamInfo<DecodeCase>& param) {
+  return param.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, JpegDecodeTest,
@@ -228,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
     DecodeCaseName);
 
 TEST(JpegFileTest, PureRedDecodesRed) {
-  for (const PixelFormat& format : {PixelFormat::Xrgb32(), PixelFormat::Bgr24(), PixelFormat::Rgb565()}) {
+  for (const PixelFormat& format :
+       {PixelFormat::Xrgb32(), PixelFormat::Bgr24(), PixelFormat::Rgb565()}) {
     SCOPED_TRACE(format.bitsPerPixel);
     Bitmap bitmap(16, 16, format);
     test::FillRgb(bitmap, 0xFF0000);
@@ -240,7 +251,8 @@ TEST(JpegFileTest, PureRedDecodesRed) {
     auto decoded = test::DecodeWithPillow(path);
     ASSERT_TRUE(decoded.has_value());
     for (int y = 0; y < 16; y += 5)
-      for (int x = 0; x < 16; x += 5) EXPECT_LE(test::ChannelDistance(decoded->At(x, y), 0xFF0000), 12);
+      for (int x = 0; x < 16; x += 5)
+        EXPECT_LE(test::ChannelDistance(decoded->At(x, y), 0xFF0000), 12);
   }
 }
 
@@ -299,7 +311,8 @@ TEST(JpegImageTest, FileHoldsExactlyTheEncodedBytes) {
   jpeg.AssignBitmap(bitmap);
   jpeg.ProgressiveEncoding = true;
   jpeg.WriteToFile(path);
-  EXPECT_EQ(test::ReadFileBytes(path), Encode(bitmap, 90, true)) << "nothing of the old file is left";
+  EXPECT_EQ(test::ReadFileBytes(path), Encode(bitmap, 90, true))
+      << "nothing of the old file is left";
 
   // An image without pixels, or none at all, gives an empty file.
   for (auto [width, height] : {std::pair{0, 0}, {0, 5}, {5, 0}}) {
@@ -335,7 +348,8 @@ TEST(JpegErrorTest, FullDiskIsReported) {
 
 TEST(JpegErrorTest, LibraryErrorsBecomeEjpegAndLeaveTheFileEmpty) {
   const std::string expected = "JPEG エラー #" + std::to_string(JERR_IMAGE_TOO_BIG);
-  for (auto [width, height] : {std::pair{int{JPEG_MAX_DIMENSION} + 1, 1}, {1, int{JPEG_MAX_DIMENSION} + 1}}) {
+  for (auto [width, height] :
+       {std::pair{int{JPEG_MAX_DIMENSION} + 1, 1}, {1, int{JPEG_MAX_DIMENSION} + 1}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     test::TempDir dir;
     std::string path = dir.File("huge.jpg");

@@ -39,17 +39,20 @@ std::vector<RgbQuad> GreyPalette(int bits) {
 
 Bitmap SmallBitmap(int bits, int width = 7, int height = 3) {
   if (bits > 8) {
-    const PixelFormat format = bits == 32 ? PixelFormat::Xrgb32()
+    const PixelFormat format = bits == 32   ? PixelFormat::Xrgb32()
                                : bits == 24 ? PixelFormat::Bgr24()
                                             : PixelFormat::Rgb565();
-    return MakeTruecolourBitmap(width, height, format,
-                                [](int x, int y) { return static_cast<std::uint32_t>(x * 0x102030 + y); });
+    return MakeTruecolourBitmap(width, height, format, [](int x, int y) {
+      return static_cast<std::uint32_t>(x * 0x102030 + y);
+    });
   }
-  return MakeIndexedBitmap(width, height, bits, GreyPalette(bits),
-                           [bits](int x, int y) { return static_cast<unsigned>(x + y) % (1u << bits); });
+  return MakeIndexedBitmap(width, height, bits, GreyPalette(bits), [bits](int x, int y) {
+    return static_cast<unsigned>(x + y) % (1u << bits);
+  });
 }
 
-std::string WriteAndCheck(TPNGObject& png, const TempDir& dir, const std::string& name = "out.png") {
+std::string WriteAndCheck(TPNGObject& png, const TempDir& dir,
+                          const std::string& name = "out.png") {
   const std::string path = dir.File(name);
   png.WriteToFile(path);
   ExpectPngcheckAccepts(path);
@@ -102,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, PngLayout,
                          ::testing::Values(LayoutCase{32, 8, 2, 0}, LayoutCase{24, 8, 2, 0},
                                            LayoutCase{16, 8, 2, 0}, LayoutCase{8, 8, 3, 768},
                                            LayoutCase{4, 4, 3, 48}, LayoutCase{1, 1, 3, 6}),
-                         [](const auto& tested) { return "d" + std::to_string(tested.param.bits); });
+                         [](const auto& tested) {
+                           return "d" + std::to_string(tested.param.bits);
+                         });
 
 TEST(PngLayout, InterlaceByteFollowsTheObjectAndAnEmptyObjectWritesOnlyTheSignature) {
   TPNGObject png;
@@ -170,13 +175,14 @@ TEST_P(PngTransparency, MarksTheColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PngTransparency,
-    ::testing::Values(
-        TransparencyCase{"Truecolour", 32, 0xFF0080, Bytes{0x00, 0xFF, 0x00, 0x00, 0x00, 0x80}},
-        TransparencyCase{"IndexedFirstMatch", 8, 0x112233, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}},
-        TransparencyCase{"IndexedEntryZero", 4, 0x000000, Bytes{0x00}},
-        // No entry holds the colour: nothing becomes transparent.
-        TransparencyCase{"IndexedNoMatch", 8, 0x123456, std::nullopt},
-        TransparencyCase{"OneBitWhite", 1, 0xFFFFFF, Bytes{0xFF, 0x00}}),
+    ::testing::Values(TransparencyCase{"Truecolour", 32, 0xFF0080,
+                                       Bytes{0x00, 0xFF, 0x00, 0x00, 0x00, 0x80}},
+                      TransparencyCase{"IndexedFirstMatch", 8, 0x112233,
+                                       Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}},
+                      TransparencyCase{"IndexedEntryZero", 4, 0x000000, Bytes{0x00}},
+                      // No entry holds the colour: nothing becomes transparent.
+                      TransparencyCase{"IndexedNoMatch", 8, 0x123456, std::nullopt},
+                      TransparencyCase{"OneBitWhite", 1, 0xFFFFFF, Bytes{0xFF, 0x00}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // A colour that only the unused, zeroed part of the colour table holds must

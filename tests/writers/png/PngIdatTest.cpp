@@ -65,28 +65,46 @@ INSTANTIATE_TEST_SUITE_P(
         // The first row's prior row is zero: Up leaves it unchanged.
         ScoreCase{"LoneUpFirstRow", Bit(kFilterUp), 1, {kRamp}, 2, kRamp},
         // Sub keeps the first pixel and subtracts the pixel to the left.
-        ScoreCase{"SubOfOneColour", Bit(kFilterSub), 3, {{30, 20, 10, 30, 20, 10, 30, 20, 10}}, 1,
+        ScoreCase{"SubOfOneColour",
+                  Bit(kFilterSub),
+                  3,
+                  {{30, 20, 10, 30, 20, 10, 30, 20, 10}},
+                  1,
                   {30, 20, 10, 0, 0, 0, 0, 0, 0}},
-        ScoreCase{"HigherScoreWins", Bit(kFilterNone) | Bit(kFilterSub), 1, {kRamp}, 1,
+        ScoreCase{"HigherScoreWins",
+                  Bit(kFilterNone) | Bit(kFilterSub),
+                  1,
+                  {kRamp},
+                  1,
                   {10, 10, 10, 10, 10, 10}},
         // On the first row Sub and Paeth give the same bytes: the lower wins.
         ScoreCase{"TieGoesToLowerType", Bit(kFilterSub) | Bit(kFilterPaeth), 1, {kRamp}, 1, {}},
         ScoreCase{"TieWithNoneGoesToNone", Bit(kFilterNone) | Bit(kFilterUp), 1, {kRamp}, 0, {}},
         // Nothing scores: None, though it is not in the set.
-        ScoreCase{"NoScoreGivesNone", Bit(kFilterSub) | Bit(kFilterUp), 1, {kNoRepeats}, 0, kNoRepeats},
+        ScoreCase{
+            "NoScoreGivesNone", Bit(kFilterSub) | Bit(kFilterUp), 1, {kNoRepeats}, 0, kNoRepeats},
         ScoreCase{"ShortRowsScoreNothing", 0x1E, 1, {{7, 7}}, 0, {7, 7}},
         // The prior row is the previous raw row: a repeated row is all zero under Up.
-        ScoreCase{"UpOnARepeatedRow", Bit(kFilterSub) | Bit(kFilterUp), 1, {kNoRepeats, kNoRepeats}, 2,
+        ScoreCase{"UpOnARepeatedRow",
+                  Bit(kFilterSub) | Bit(kFilterUp),
+                  1,
+                  {kNoRepeats, kNoRepeats},
+                  2,
                   Bytes(7, 0)},
-        ScoreCase{"AverageAndPaeth", Bit(kFilterAverage) | Bit(kFilterPaeth), 1,
-                  {{0, 0, 0, 0}, {4, 4, 4, 4}}, 3, {4, 2, 2, 2}},
+        ScoreCase{"AverageAndPaeth",
+                  Bit(kFilterAverage) | Bit(kFilterPaeth),
+                  1,
+                  {{0, 0, 0, 0}, {4, 4, 4, 4}},
+                  3,
+                  {4, 2, 2, 2}},
         ScoreCase{"EmptySet", 0, 1, {kRamp}, 0, kRamp}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Incompressible pixels from a seed.
 Bitmap NoiseBitmap(int width, int height, std::uint32_t seed) {
   return MakeTruecolourBitmap(width, height, PixelFormat::Xrgb32(), [seed](int x, int y) {
-    std::uint32_t v = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^ seed;
+    std::uint32_t v = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                      (static_cast<std::uint32_t>(y) * 19349663u) ^ seed;
     v ^= v >> 13;
     v *= 0x5bd1e995u;
     v ^= v >> 15;

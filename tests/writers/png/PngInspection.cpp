@@ -110,7 +110,8 @@ std::vector<std::uint8_t> IdatData(const std::vector<PngChunk>& chunks) {
 std::uint32_t ReferenceCrc(const PngChunk& chunk) {
   uLong crc = crc32(0L, Z_NULL, 0);
   crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.type.data()), 4);
-  if (!chunk.data.empty()) crc = crc32(crc, chunk.data.data(), static_cast<uInt>(chunk.data.size()));
+  if (!chunk.data.empty())
+    crc = crc32(crc, chunk.data.data(), static_cast<uInt>(chunk.data.size()));
   return static_cast<std::uint32_t>(crc);
 }
 
@@ -145,7 +146,8 @@ std::vector<std::uint8_t> WriteToMemory(TPNGObject& png, bool check) {
     TempDir dir;
     const std::string path = dir.File("memory.png");
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<std::streamsize>(stream.Size()));
+        .write(reinterpret_cast<const char*>(stream.Bytes().data()),
+               static_cast<std::streamsize>(stream.Size()));
     ExpectPngcheckAccepts(path);
   }
   return stream.Bytes();
@@ -159,7 +161,8 @@ void ExpectPngcheckAccepts(const std::string& path) {
 
 void ExpectCrcsMatch(const std::vector<PngChunk>& chunks) {
   for (std::size_t i = 0; i < chunks.size(); ++i) {
-    EXPECT_EQ(chunks[i].crc, ReferenceCrc(chunks[i])) << "chunk " << i << " (" << chunks[i].type << ")";
+    EXPECT_EQ(chunks[i].crc, ReferenceCrc(chunks[i]))
+        << "chunk " << i << " (" << chunks[i].type << ")";
   }
 }
 

@@ -42,10 +42,14 @@ unsigned IndexPattern(int x, int y, int bits) {
 
 Bitmap MakeSource(int bits, int width, int height) {
   switch (bits) {
-    case 32: return MakeTruecolourBitmap(width, height, PixelFormat::Xrgb32(), Pattern);
-    case 24: return MakeTruecolourBitmap(width, height, PixelFormat::Bgr24(), Pattern);
-    case 16: return MakeTruecolourBitmap(width, height, PixelFormat::Rgb565(), Pattern);
-    case 15: return MakeTruecolourBitmap(width, height, PixelFormat::Rgb555(), Pattern);
+    case 32:
+      return MakeTruecolourBitmap(width, height, PixelFormat::Xrgb32(), Pattern);
+    case 24:
+      return MakeTruecolourBitmap(width, height, PixelFormat::Bgr24(), Pattern);
+    case 16:
+      return MakeTruecolourBitmap(width, height, PixelFormat::Rgb565(), Pattern);
+    case 15:
+      return MakeTruecolourBitmap(width, height, PixelFormat::Rgb555(), Pattern);
     default:
       return MakeIndexedBitmap(width, height, bits, Palette(bits),
                                [bits](int x, int y) { return IndexPattern(x, y, bits); });
@@ -61,9 +65,9 @@ std::uint32_t ExpectedColour(const Bitmap& bitmap, const DibRows& rows24, int bi
     const RgbQuad& entry = bitmap.ColourTable()[IndexPattern(x, y, bits)];
     return (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
   }
-  const std::uint8_t* p =
-      rows24.pixels.data() + static_cast<std::size_t>(rows24.height - 1 - y) * rows24.stride +
-      static_cast<std::size_t>(x) * 3;
+  const std::uint8_t* p = rows24.pixels.data() +
+                          static_cast<std::size_t>(rows24.height - 1 - y) * rows24.stride +
+                          static_cast<std::size_t>(x) * 3;
   return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
 }
 
@@ -205,9 +209,8 @@ TEST(PngDesktop, FullHdCaptureWritesSubFilteredRowsInFullIdatChunks) {
   ASSERT_TRUE(fixture.has_value());
   ASSERT_EQ(fixture->width, 1920);
   ASSERT_EQ(fixture->height, 1080);
-  const Bitmap bitmap = MakeTruecolourBitmap(1920, 1080, PixelFormat::Xrgb32(), [&](int x, int y) {
-    return fixture->At(x, y);
-  });
+  const Bitmap bitmap = MakeTruecolourBitmap(1920, 1080, PixelFormat::Xrgb32(),
+                                             [&](int x, int y) { return fixture->At(x, y); });
 
   TPNGObject png;
   png.AssignBitmap(bitmap);
@@ -228,7 +231,8 @@ TEST(PngDesktop, FullHdCaptureWritesSubFilteredRowsInFullIdatChunks) {
     if (chunk.type == "IDAT") idatSizes.push_back(chunk.data.size());
   }
   ASSERT_GE(idatSizes.size(), 2u);
-  for (std::size_t i = 0; i + 1 < idatSizes.size(); ++i) EXPECT_EQ(idatSizes[i], 65535u) << "IDAT " << i;
+  for (std::size_t i = 0; i + 1 < idatSizes.size(); ++i)
+    EXPECT_EQ(idatSizes[i], 65535u) << "IDAT " << i;
   EXPECT_GE(idatSizes.back(), 1u);
   EXPECT_LE(idatSizes.back(), 65535u);
 
@@ -244,7 +248,10 @@ TEST(PngZeroSize, LeavesAnEmptyFile) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     TempDir dir;
     const std::string path = dir.File("empty.png");
-    { std::ofstream old(path); old << "an older, longer file"; }
+    {
+      std::ofstream old(path);
+      old << "an older, longer file";
+    }
     TPNGObject png;
     png.AssignBitmap(Bitmap(w, h, PixelFormat::Xrgb32()));
     png.WriteToFile(path);
