@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "IniRoundTrip.h"
+#include "ScopedEnvironment.h"
 #include "SettingsFiles.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
@@ -367,6 +369,98 @@ TEST(IniFile, GarbageFilesLoadAndAcceptWrites) {
       EXPECT_EQ(reread.ReadString(key.section, key.key, "<none>"), key.fallback)
           << "round " << round << " key " << key.key;
     }
+  }
+}
+
+// A file that ends in a carriage return without a line feed: the keys the
+// program adds must not turn that return into a line end that changes what
+// the line before it says (here: splits the section header off its keys).
+TEST(IniFile, LoneCarriageReturnAtTheEndKeepsItsSection) {
+  struct Case {
+    std::string file;
+    const char* section;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"[Image\r", "Image", "Format"},
+      {"[Save\r", "Save", "Count"},
+      {"[Save]\nName=a\r", "Save", "Name"},
+      {"; note\r\n[Other]\r", "Other", "Page"},
+  };
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteText(path, c.file);
+    {
+      IniFile ini(path);
+      EXPECT_EQ(ini.Text(), c.file) << "an unchanged file must keep its bytes";
+      ini.WriteInteger(c.section, c.key, 2);
+      ini.Flush();
+    }
+    EXPECT_EQ(IniFile(path).ReadInteger(c.section, c.key, -1), 2) << ReadText(path);
+  }
+}
+
+// Random files built from the bytes that matter to the format, put through
+// load, read, write, save and reload; the same check the libFuzzer target
+// runs (see fuzz/README.md), bounded here to a few seconds.
+TEST(IniFile, RandomBytesReadBackAsWritten) {
+  std::mt19937 random(10);
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  // Pieces of lines, and the ends a line can have (a lone "\r", none).
+  const std::vector<std::string> pieces = {"[",
+                                           "]",
+                                           "=",
+                                           ";",
+                                           "\"",
+                                           "'",
+                                           " ",
+                                           "\t",
+                                           "Image",
+                                           "Save",
+                                           "Other",
+                                           "Format",
+                                           "Count",
+                                           "Name",
+                                           "Page",
+                                           "\xEF\xBB\xBF",
+                                           std::string(1, '\0'),
+                                           "\xFF",
+                                           "\x81",
+                                           "\xE3\x81",
+                                           "\xE6\x97\xA5",
+                                           "\r"};
+  const std::vector<std::string> ends = {"\n", "\r\n", "\r", "", "\n\r", "\r\r\n"};
+  // Every round saves twice, and each save syncs the file: in memory-backed
+  // storage that costs nothing, on a disk it would take minutes.
+  test::ScopedEnvironment environment;
+  if (::access("/dev/shm", W_OK) == 0) environment.Set("TMPDIR", "/dev/shm");
+  TempDir dir;
+  for (int round = 0; round < 3000; ++round) {
+    // Short files more often: most faults need only a few lines to show.
+    std::string bytes;
+    const int lines = std::uniform_int_distribution<int>(0, round % 2 == 0 ? 3 : 12)(random);
+    for (int line = 0; line < lines; ++line) {
+      // A header, a key line or anything, each with a few stray pieces.
+      const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+      if (kind == 0) bytes += "[" + pick({"Image", "Save", "Other", "image", " Save "});
+      if (kind == 0 && std::uniform_int_distribution<int>(0, 1)(random) == 0) bytes += "]";
+      if (kind == 1) bytes += pick({"Format", "Count", "Name", "Page", " name"}) + "=";
+      const int parts = std::uniform_int_distribution<int>(0, kind == 2 ? 5 : 2)(random);
+      for (int i = 0; i < parts; ++i) {
+        if (std::uniform_int_distribution<int>(0, 5)(random) == 0) {
+          bytes += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        } else {
+          bytes += pick(pieces);
+        }
+      }
+      bytes += pick(ends);
+    }
+    const std::string failure = test::CheckIniRoundTrip(bytes, dir.Path().string());
+    ASSERT_EQ(failure, "") << "round " << round << ", input " << ::testing::PrintToString(bytes);
   }
 }
 
