@@ -1,12 +1,16 @@
 #include "settings/IniFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -486,6 +490,82 @@ TEST(IniFile, FlushKeepsTheFileModeAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"setting.ini"});
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// removes such leftovers, but only what is certainly one: this user's
+// regular file under the temporary name of this file, unlocked, untouched
+// for a minute.
+TEST(IniFile, SaveRemovesLeftoverTemporaryFilesOfEarlierSaves) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path, "[Save]\nName=a\n");
+  const std::filesystem::path folder = dir.Path();
+  auto age = [](const std::string& file, int seconds) {
+    const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  struct Leftover {
+    const char* name;
+    bool removed;
+    std::function<void(const std::string&)> make;
+  };
+  int lockedFd = -1;
+  const std::string target = dir.File("target");
+  WriteText(target, "someone else's");
+  const Leftover leftovers[] = {
+      {".setting.ini.tmp-4242-77-0", true,
+       [&](const std::string& f) {
+         WriteText(f, "half");
+         age(f, 120);
+       }},
+      {".setting.ini.tmp-4243-78-1", false, [&](const std::string& f) { WriteText(f, "fresh"); }},
+      {".setting.ini.tmp-4244-79-0", false,
+       [&](const std::string& f) {
+         WriteText(f, "being written");
+         age(f, 120);
+         lockedFd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+         ASSERT_EQ(::flock(lockedFd, LOCK_EX), 0);
+       }},
+      {".setting.ini.tmp-4245-80-0", ::geteuid() != 0,
+       [&](const std::string& f) {
+         WriteText(f, "other user");
+         // Without root the file stays ours, and is then a leftover too.
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(f.c_str(), 54321, 54321), 0);
+         }
+         age(f, 120);
+       }},
+      {".setting.ini.tmp-4246-81-0", false,
+       [&](const std::string& f) {
+         std::filesystem::create_symlink(target, f);
+         age(f, 120);
+       }},
+      {".setting.ini.tmp-4247-82-0", false,
+       [&](const std::string& f) {
+         std::filesystem::create_directory(f);
+         age(f, 120);
+       }},
+      {".other.ini.tmp-4248-83-0", false,
+       [&](const std::string& f) {
+         WriteText(f, "x");
+         age(f, 120);
+       }},
+  };
+  for (const Leftover& leftover : leftovers) leftover.make((folder / leftover.name).string());
+
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "b");
+  ini.Flush();
+  ::close(lockedFd);
+
+  for (const Leftover& leftover : leftovers) {
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder / leftover.name)),
+              !leftover.removed)
+        << leftover.name;
+  }
+  EXPECT_EQ(ReadText(target), "someone else's");
+  EXPECT_EQ(IniFile(path).ReadString("Save", "Name", ""), "b");
 }
 
 // A write that fails half-way (here: a file size limit, as a full disk
