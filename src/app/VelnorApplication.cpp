@@ -3,6 +3,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <string>
+
 #include "app/WarningBox.h"
 #include "ui/TFMain.h"
 
@@ -35,8 +38,22 @@ bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
     }
     return result;
   } catch (...) {
-    ApplicationEventsException(std::current_exception());
+    if (endingSession_) {
+      EndSessionAfterError(std::current_exception());
+    } else {
+      ApplicationEventsException(std::current_exception());
+    }
     return false;
+  }
+}
+
+void VelnorApplication::StopShots() {
+  // No hotkey or timer tick may start a shot while the program ends (a
+  // message box lets events through).
+  TFMain* form = qobject_cast<TFMain*>(mainForm_);
+  if (form != nullptr) {
+    if (form->Job) form->Job->Capturing = true;
+    if (form->Timer != nullptr) form->Timer->stop();
   }
 }
 
@@ -45,13 +62,8 @@ void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::excepti
   if (reporting_ || terminating_) return;
   reporting_ = true;
   terminating_ = true;
-  // The program is ending: no hotkey or timer tick may start a shot while the
-  // message box lets events through.
+  StopShots();
   TFMain* form = qobject_cast<TFMain*>(mainForm_);
-  if (form != nullptr) {
-    if (form->Job) form->Job->Capturing = true;
-    if (form->Timer != nullptr) form->Timer->stop();
-  }
   ShowTopmostWarning(mainForm_, FatalErrorText());
   if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
   reporting_ = false;
@@ -67,7 +79,28 @@ void VelnorApplication::EndSession() {
   }
   // Once the main form has closed, the loop is ending already; a second
   // signal must not run the close query (and the save) again.
-  if (mainForm_ != nullptr && !closed_) mainForm_->close();
+  if (mainForm_ != nullptr && !closed_) {
+    endingSession_ = true;
+    mainForm_->close();
+    endingSession_ = false;
+  }
+}
+
+void VelnorApplication::EndSessionAfterError(std::exception_ptr error) {
+  if (terminating_) return;
+  terminating_ = true;
+  StopShots();
+  std::string reason = "unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    reason = caught.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "velnortool: ending without saving the settings: %s\n", reason.c_str());
+  TFMain* form = qobject_cast<TFMain*>(mainForm_);
+  if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
+  QCoreApplication::exit(kErrorExitCode);
 }
 
 }  // namespace velnor

@@ -35,8 +35,10 @@ class VelnorApplication final : public QApplication {
   void ApplicationEventsException(std::exception_ptr error);
 
   // The user's session ends (signal or session manager): the main form is
-  // closed the normal way, which saves. After a fatal error the program is
-  // already ending, and only the event loops are left.
+  // closed the normal way, which saves. Nobody may be there to answer a
+  // message, so an error in that close (a save that fails) goes to stderr
+  // and the program ends at once with kErrorExitCode. After a fatal error
+  // the program is already ending, and only the event loops are left.
   void EndSession();
 
   // True once ApplicationEventsException has run: the program is to end
@@ -48,8 +50,14 @@ class VelnorApplication final : public QApplication {
   static QString FatalErrorText();
 
  private:
+  // Stops every shot: the program is ending.
+  void StopShots();
+  // An error in the close a session end asked for: stderr, then the end.
+  void EndSessionAfterError(std::exception_ptr error);
+
   QWidget* mainForm_ = nullptr;
   bool terminating_ = false;
+  bool endingSession_ = false;  // inside the close EndSession asked for
   bool reporting_ = false;
   bool closed_ = false;  // the main form has accepted a close
 };

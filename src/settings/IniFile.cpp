@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/IntegerText.h"
@@ -228,7 +229,7 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Flush() const {
-  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_);
+  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_, std::strerror(errno));
 }
 
 }  // namespace velnor

@@ -161,6 +161,21 @@ case "$scenario" in
     grep -qx 'Count=6' "$ini" || { cat "$ini" >&2; fail "the counter was not saved as 6"; }
     ;;
 
+  sigterm-save-fails)
+    # The end of a session while the settings cannot be saved (here a folder
+    # sits at setting.ini, which a rename cannot replace, for root too): no
+    # message waits for a person; the reason goes to stderr and the program
+    # ends with status 1.
+    mkdir -p "$ini/in-the-way"
+    start_program
+    main_window > /dev/null
+    kill -TERM "$pid"
+    wait_program
+    [ "$status" = 1 ] || { cat "$work/program.log" >&2; fail "exit status $status"; }
+    grep -q 'setting.ini' "$work/program.log" || { cat "$work/program.log" >&2; fail "no reason on stderr"; }
+    if xdotool search --onlyvisible --name '^警告$' > /dev/null; then fail "a message box came up"; fi
+    ;;
+
   autostart-entry)
     # "Startup" ticked: the close writes the entry; unticked: it removes it.
     printf '%s\n' "[Save]" "Path=$work/shots" "[Other]" "Startup=1" > "$ini"
