@@ -1,9 +1,11 @@
 #include "app/VelnorApplication.h"
 
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/WarningBox.h"
@@ -11,7 +13,44 @@
 
 namespace velnor {
 
-VelnorApplication::VelnorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+VelnorApplication* g_application = nullptr;
+
+}  // namespace
+
+VelnorApplication::VelnorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  g_application = this;
+  // Registered after the toolkit's start, so that it runs before the
+  // toolkit's own statics are torn down.
+  static const bool registered = std::atexit(&VelnorApplication::SaveAtExit) == 0;
+  (void)registered;
+}
+
+VelnorApplication::~VelnorApplication() {
+  if (g_application == this) g_application = nullptr;
+}
+
+void VelnorApplication::SaveAtExit() {
+  VelnorApplication* app = g_application;
+  // A normal end has destroyed the application object (or closed the main
+  // form, which saved) before the exit handlers run.
+  if (app == nullptr || !app->saveAtExit_ || app->mainForm_ == nullptr || app->closed_ ||
+      app->terminating_) {
+    return;
+  }
+  // The form's state belongs to the user-interface thread; an exit from any
+  // other thread leaves it alone.
+  if (QThread::currentThread() != app->thread()) return;
+  app->terminating_ = true;
+  try {
+    app->saveAtExit_();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velnortool: the settings could not be saved: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "velnortool: the settings could not be saved\n");
+  }
+}
 
 QString VelnorApplication::FatalErrorText() {
   return QStringLiteral(

@@ -101,6 +101,10 @@ int main(int argc, char* argv[]) {
   // query, so an end through the error handler saves nothing.
   std::unique_ptr<TFMain> mainForm(FMain = new TFMain(*display.screen));
   app.SetMainForm(FMain);
+  app.SetSaveAtUnexpectedExit([] {
+    bool canClose = true;
+    FMain->FormCloseQuery(canClose);
+  });
   FMain->KeyGrabber = display.keyGrabber.get();
 
   SessionSignals signalWatch([&app](int) { app.EndSession(); });
