@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   Q_INIT_RESOURCE(icons);
   QApplication application(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/");
-  velnor::test::NullScreen screen;
+  velnor::test::FakeScreenSource screen;
   velnor::TFMain window(screen);
   velnor::TFDir picker(&window);
   window.FolderPicker = &picker;
