@@ -5,13 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "common/Errors.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 
 namespace velnor::test {
-
-Bitmap NullScreen::Grab(const Rect&) { throw VelnorError("no screen in window tests"); }
 
 void MainWindowTest::SetUp() {
   main_ = std::make_unique<TFMain>(screen_);
