@@ -28,7 +28,7 @@ OutputFile::OutputFile(const std::string& path) {
   // Shots never contain a folder of their own: a path ending in "/" names no file.
   if (path.empty() || path.back() == '/') throw EFCreateError(path);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd_ < 0) throw EFCreateError(path);
+  if (fd_ < 0) throw EFCreateError(path, errno);
 }
 
 OutputFile::~OutputFile() {
@@ -61,7 +61,7 @@ void OutputFile::WritePieces(const Piece* pieces, std::size_t count) {
     while (first < n) {
       ssize_t written = ::writev(fd_, vec + first, static_cast<int>(n - first));
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw EWriteError();
+      if (written <= 0) throw EWriteError(written < 0 ? errno : 0);
       auto left = static_cast<std::size_t>(written);
       while (first < n && left >= vec[first].iov_len) left -= vec[first++].iov_len;
       if (first < n) {
