@@ -90,7 +90,7 @@ if [ "$mode" = --inspect ]; then
 
   if command -v lintian > /dev/null; then
     # Errors and warnings fail; information and pedantic tags do not.
-    lintian --fail-on error,warning --no-tag-display-limit "$deb" > "$work/lintian.log" 2>&1 ||
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 ||
       { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
     cat "$work/lintian.log"
   else
