@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A desktop without a tray host: the program still goes resident, and Print
 # Screen still takes shots.
 source "$(dirname "$0")/lib.sh"
