@@ -12,6 +12,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -168,6 +172,18 @@ void BM_PngWriter_Memory(benchmark::State& state) {
   CountPixels(state, bitmap, fileBytes);
 }
 
+// Processor time of each of this process's threads so far, in ns, from
+// /proc/self/task/*/schedstat (its first field).
+std::map<std::string, double> ThreadRuntimes() {
+  std::map<std::string, double> runtimes;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) runtimes[task.path().filename().string()] = ns;
+  }
+  return runtimes;
+}
+
 // The whole writer into memory on a pool of its own with range(2) threads
 // (the caller counted); 0: one band, that is the single zlib stream the
 // writer made before it used bands. Wall time, and the processor time of
@@ -177,6 +193,7 @@ void BM_PngWriterThreads(benchmark::State& state) {
   const auto threads = static_cast<unsigned>(state.range(2));
   WorkerPool pool(std::max(threads, 1u));
   std::size_t fileBytes = 0;
+  const auto before = ThreadRuntimes();
   for (auto _ : state) {
     TPNGObject png;
     png.AssignBitmap(bitmap);
@@ -192,6 +209,15 @@ void BM_PngWriterThreads(benchmark::State& state) {
     fileBytes = out.Size();
     benchmark::DoNotOptimize(out.Bytes().data());
   }
+  // The busiest thread's processor time per file: the wall time the writer
+  // would take with a free core for each thread, whatever else the machine
+  // runs meanwhile.
+  double busiest = 0;
+  for (const auto& [task, ns] : ThreadRuntimes()) {
+    const auto was = before.find(task);
+    busiest = std::max(busiest, ns - (was == before.end() ? 0.0 : was->second));
+  }
+  state.counters["busiest_thread_ms"] = busiest / 1e6 / static_cast<double>(state.iterations());
   CountPixels(state, bitmap, fileBytes);
 }
 
