@@ -241,8 +241,7 @@ TEST_F(ShotToolTest, FailuresAreOneLineWithTheSystemsReason) {
                       Quoted("gone") + " --name-mode 1");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "velnortool-shot: cannot create " + dir.File("gone/ScreenShot001.png") +
-                             ": No such file or directory
-");
+                             ": No such file or directory\n");
 
   // A FIFO is no file for a shot: refused at once, never waited on.
   std::string fifo = dir.File("fifo.png");

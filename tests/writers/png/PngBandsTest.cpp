@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ByteStream.h"
+#include "common/OutputFile.h"
 #include "support/ImageOracle.h"
 #include "writers/png/EPNGDeflateError.h"
 #include "writers/png/PngInspection.h"
@@ -58,6 +59,7 @@ void ExpectPicturePixels(const Bytes& file) {
   {
     OutputFile out(path);
     out.Write(file.data(), file.size());
+    out.Commit();
   }
   ExpectPngcheckAccepts(path);
   const auto decoded = DecodeWithPillow(path);
