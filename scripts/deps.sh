@@ -3,7 +3,7 @@
 
 VELNOR_BUILD_PACKAGES="g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
-  libxcb-keysyms1-dev"
+  libxcb-keysyms1-dev qt6-tools-dev qt6-l10n-tools"
 VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk"
 VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil pngcheck
   libjpeg-turbo-progs x11-apps imagemagick desktop-file-utils dpkg-dev file"

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
+#include "ui/UiLanguage.h"
 
 int main(int argc, char* argv[]) {
   using namespace velnor;
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
+  InstallUiTranslation(app);
   // Before the first window, so that the refused start's message carries the
   // program's icon too, not the desktop's generic one.
   Q_INIT_RESOURCE(icons);
