@@ -48,12 +48,13 @@ void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::excepti
   // The program is ending: no hotkey or timer tick may start a shot while the
   // message box lets events through.
   TFMain* form = qobject_cast<TFMain*>(mainForm_);
-  if (form != nullptr) {
-    if (form->Job) form->Job->Capturing = true;
-    if (form->Timer != nullptr) form->Timer->stop();
+  ResidentController* resident = form != nullptr ? form->Resident : nullptr;
+  if (resident != nullptr) {
+    if (resident->Job) resident->Job->Capturing = true;
+    if (resident->Timer != nullptr) resident->Timer->stop();
   }
   ShowTopmostWarning(mainForm_, FatalErrorText());
-  if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
+  if (resident != nullptr && resident->TrayIcon != nullptr) resident->TrayIcon->hide();
   reporting_ = false;
   // Ends every running event loop; when none runs yet (the error came from the
   // form's creation), the program start sees Terminating() instead.

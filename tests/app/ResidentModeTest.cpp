@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -50,11 +52,11 @@ class RecordingScreen final : public ScreenSource {
 
 class ResidentMode : public ::testing::Test {
  protected:
-  ResidentMode() : form(screen, &keys) { form.Timer->setInterval(60000); }
+  ResidentMode() : form(screen, &keys) { form.Resident->Timer->setInterval(60000); }
 
   // Resident and idle, as after a press of the start button.
   void GoResident() {
-    form.SetResidentMode(true);
+    form.Resident->SetResidentMode(true);
     screen.shots.clear();
   }
 
@@ -82,11 +84,11 @@ TEST_F(ResidentMode, HotKeysTakeTheirShotUnlessOneIsRunning) {
     SCOPED_TRACE(testing::Message()
                  << HotKeyName(c.key).toStdString() << " capturing " << c.capturing);
     screen.shots.clear();
-    form.Job->Capturing = c.capturing;
+    form.Resident->Job->Capturing = c.capturing;
     emit keys.Pressed(c.key);
     EXPECT_EQ(screen.shots, c.shots);
   }
-  form.SetResidentMode(false);
+  form.Resident->SetResidentMode(false);
   EXPECT_FALSE(keys.grabbed);
 }
 
@@ -119,8 +121,8 @@ TEST_F(ResidentMode, MenuCaptureIgnoresTheBusyFlagAndTakesTheWholeScreen) {
   GoResident();
   form.CheckBox3->setChecked(true);
   form.CheckBox4->setChecked(true);  // interval shots of the active window
-  form.Job->Capturing = true;
-  form.N2->trigger();
+  form.Resident->Job->Capturing = true;
+  form.Resident->N2->trigger();
   EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
 }
 
@@ -142,22 +144,45 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
       {"shot already running", false, true, false, true, {}, true},
   };
   bool timerRanDuringShot = true;
-  screen.onGrab = [&] { timerRanDuringShot = form.Timer->isActive(); };
+  screen.onGrab = [&] { timerRanDuringShot = form.Resident->Timer->isActive(); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     form.CheckBox3->setChecked(c.timerBox);
     form.CheckBox4->setChecked(c.activeOnly);
     form.setVisible(c.windowVisible);
     screen.shots.clear();
-    form.Timer->start();
-    form.Job->Capturing = c.capturing;
+    form.Resident->Timer->start();
+    form.Resident->Job->Capturing = c.capturing;
     timerRanDuringShot = true;
-    form.TimerTimer();
+    form.Resident->TimerTimer();
     EXPECT_EQ(screen.shots, c.shots);
-    EXPECT_EQ(form.Timer->isActive(), c.timerRunsAfter);
+    EXPECT_EQ(form.Resident->Timer->isActive(), c.timerRunsAfter);
     if (!c.shots.empty()) {
       EXPECT_FALSE(timerRanDuringShot) << "the timer must be off while the shot runs";
     }
+  }
+}
+
+// The interval is a lower bound: each shot comes at least one interval after
+// the one before (a coarse timer may fire a few percent early).
+TEST_F(ResidentMode, IntervalShotsNeverComeBeforeTheirInterval) {
+  EXPECT_EQ(form.Resident->Timer->timerType(), Qt::PreciseTimer);
+  form.Edit4->setText(QStringLiteral("1"));
+  form.CheckBox3->setChecked(true);
+  QElapsedTimer clock;
+  std::vector<qint64> shotsAt;
+  screen.onGrab = [&] { shotsAt.push_back(clock.elapsed()); };
+  clock.start();
+  form.Resident->SetResidentMode(true);
+  while (shotsAt.size() < 4 && clock.elapsed() < 30000) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  form.Resident->SetResidentMode(false);
+  ASSERT_GE(shotsAt.size(), 4U);
+  qint64 previous = 0;
+  for (const qint64 at : shotsAt) {
+    EXPECT_GE(at - previous, 1000) << "shot at " << at << " ms";
+    previous = at;
   }
 }
 
@@ -166,38 +191,38 @@ TEST_F(ResidentMode, EnteringHidesClearsTheBusyFlagAndArmsTheTimerFromItsBox) {
     SCOPED_TRACE(timerBox ? "timer box ticked" : "timer box unticked");
     form.show();
     form.CheckBox3->setChecked(timerBox);
-    form.Job->Capturing = true;  // a failed or interrupted shot left it set
-    form.SetResidentMode(true);
+    form.Resident->Job->Capturing = true;  // a failed or interrupted shot left it set
+    form.Resident->SetResidentMode(true);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.Job->Capturing);
-    EXPECT_EQ(form.Timer->isActive(), timerBox);
-    ASSERT_NE(form.TrayIcon, nullptr);
-    EXPECT_TRUE(form.TrayIcon->isVisible());
-    EXPECT_EQ(form.TrayIcon->toolTip(), QStringLiteral("VelnorTOOL"));
+    EXPECT_FALSE(form.Resident->Job->Capturing);
+    EXPECT_EQ(form.Resident->Timer->isActive(), timerBox);
+    ASSERT_NE(form.Resident->TrayIcon, nullptr);
+    EXPECT_TRUE(form.Resident->TrayIcon->isVisible());
+    EXPECT_EQ(form.Resident->TrayIcon->toolTip(), QStringLiteral("VelnorTOOL"));
 
-    form.SetResidentMode(false);
+    form.Resident->SetResidentMode(false);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.Timer->isActive());
-    EXPECT_FALSE(form.TrayIcon->isVisible());
+    EXPECT_FALSE(form.Resident->Timer->isActive());
+    EXPECT_FALSE(form.Resident->TrayIcon->isVisible());
   }
 }
 
 TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
   GoResident();
-  form.WMTrayNotify(TFMain::TrayMouse::Other);
+  form.Resident->WMTrayNotify(ResidentController::TrayMouse::Other);
   EXPECT_FALSE(form.isVisible());
-  form.WMTrayNotify(TFMain::TrayMouse::LeftDoubleClick);
+  form.Resident->WMTrayNotify(ResidentController::TrayMouse::LeftDoubleClick);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.TrayIcon->isVisible());
+  EXPECT_FALSE(form.Resident->TrayIcon->isVisible());
 
   GoResident();
-  form.N1->trigger();
+  form.Resident->N1->trigger();
   EXPECT_TRUE(form.isVisible());
 
   GoResident();
-  form.WMTrayNotify(TFMain::TrayMouse::RightButtonDown);
-  EXPECT_TRUE(form.PopupMenu->isVisible());
-  form.PopupMenu->close();
+  form.Resident->WMTrayNotify(ResidentController::TrayMouse::RightButtonDown);
+  EXPECT_TRUE(form.Resident->PopupMenu->isVisible());
+  form.Resident->PopupMenu->close();
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -206,19 +231,19 @@ TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
 // per click, and two of those in quick succession are the double click.
 TEST_F(ResidentMode, TrayHostsReportingOnlySingleClicksStillOpenTheSettings) {
   GoResident();
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(form.isVisible()) << "one click leaves the program in the tray";
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
   EXPECT_TRUE(form.isVisible());
 
   // A click, then the embedding tray's own double click: one double click,
   // and the click after it starts a new pair.
   GoResident();
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
-  emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(form.isVisible());
   GoResident();
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -227,27 +252,27 @@ TEST_F(ResidentMode, TrayHostsReportingOnlySingleClicksStillOpenTheSettings) {
 TEST_F(ResidentMode, MenuTogglesFlipTheirCheckBoxOncePerClick) {
   GoResident();
   for (const bool expected : {true, false, true}) {
-    form.N5->trigger();
+    form.Resident->N5->trigger();
     EXPECT_EQ(form.CheckBox1->isChecked(), expected);
-    EXPECT_EQ(form.N5->isChecked(), expected);
-    EXPECT_EQ(form.CursorOptionOn(), expected);
+    EXPECT_EQ(form.Resident->N5->isChecked(), expected);
+    EXPECT_EQ(form.Resident->CursorOptionOn(), expected);
 
-    form.N6->trigger();
+    form.Resident->N6->trigger();
     EXPECT_EQ(form.CheckBox3->isChecked(), expected);
-    EXPECT_EQ(form.N6->isChecked(), expected);
-    EXPECT_EQ(form.Timer->isActive(), expected) << "the timer follows its item at once";
+    EXPECT_EQ(form.Resident->N6->isChecked(), expected);
+    EXPECT_EQ(form.Resident->Timer->isActive(), expected) << "the timer follows its item at once";
   }
   // Called directly, without the menu's own flip, the handlers invert too.
-  form.N5Click();
+  form.Resident->N5Click();
   EXPECT_FALSE(form.CheckBox1->isChecked());
-  EXPECT_FALSE(form.N5->isChecked());
+  EXPECT_FALSE(form.Resident->N5->isChecked());
 }
 
 TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
   GoResident();
   bool ran = false;
   QTimer::singleShot(0, &form, [&] { ran = true; });
-  form.SetTrayIcon(TrayIconKind::Capture);
+  form.Resident->SetTrayIcon(TrayIconKind::Capture);
   EXPECT_TRUE(ran);
   const auto pixels = [](const QIcon& icon) {
     return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -256,9 +281,9 @@ TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
   const QImage program = pixels(QIcon(QStringLiteral(":/icons/program-32.png")));
   ASSERT_FALSE(capture.isNull());
   ASSERT_NE(capture, program);
-  EXPECT_EQ(pixels(form.TrayIcon->icon()), capture);
-  form.SetTrayIcon(TrayIconKind::Program);
-  EXPECT_EQ(pixels(form.TrayIcon->icon()), program);
+  EXPECT_EQ(pixels(form.Resident->TrayIcon->icon()), capture);
+  form.Resident->SetTrayIcon(TrayIconKind::Program);
+  EXPECT_EQ(pixels(form.Resident->TrayIcon->icon()), program);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   window.ComboBox1->setCurrentIndex(1);
   window.ComboBox1Select();
   window.CheckBox3->setChecked(true);
-  window.Timer->stop();
+  window.Resident->Timer->stop();
   window.show();
 
   const char* const names[] = {"tab-image.png", "tab-save.png", "tab-other.png", "tab-version.png"};

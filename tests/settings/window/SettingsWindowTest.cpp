@@ -76,15 +76,15 @@ TEST_F(SettingsWindowTest, NoFileShowsTheDefaultsAndCloseWritesAllKeys) {
   main_->LoadSettings();
   TFMain& m = *main_;
   const ExePaths paths = CurrentExePaths();
-  EXPECT_EQ(m.ExeName, paths.ExeName);
-  EXPECT_EQ(m.ExeDir, paths.ExeDir);
+  EXPECT_EQ(m.Binding->ExeName, paths.ExeName);
+  EXPECT_EQ(m.Binding->ExeDir, paths.ExeDir);
 
   EXPECT_EQ(m.ComboBox1->currentIndex(), 0);
   EXPECT_EQ(m.Edit1->text(), "100");
   EXPECT_TRUE(m.Edit1->isHidden());
   EXPECT_TRUE(m.Label2->isHidden());
   EXPECT_FALSE(m.CheckBox1->isChecked());
-  EXPECT_EQ(m.Job->ShotCount, 1);
+  EXPECT_EQ(m.Resident->Job->ShotCount, 1);
   EXPECT_EQ(m.Edit2->text().toStdString(), paths.ExeDir);
   EXPECT_EQ(m.ComboBox2->currentIndex(), 1);
   EXPECT_EQ(m.Edit3->text(), "ScreenShot");
@@ -92,7 +92,7 @@ TEST_F(SettingsWindowTest, NoFileShowsTheDefaultsAndCloseWritesAllKeys) {
   EXPECT_TRUE(m.CheckBox2->isChecked());
   EXPECT_EQ(m.Page->currentIndex(), 3);
   EXPECT_FALSE(m.CheckBox3->isChecked());
-  EXPECT_FALSE(m.Timer->isActive());
+  EXPECT_FALSE(m.Resident->Timer->isActive());
   EXPECT_EQ(m.Edit4->text(), "2");
   EXPECT_FALSE(m.CheckBox4->isChecked());
   EXPECT_FALSE(m.CheckBox5->isChecked());
@@ -118,16 +118,17 @@ TEST_F(SettingsWindowTest, LoadThenSaveGivesTheSameFile) {
   main_->LoadSettings();
   TFMain& m = *main_;
   EXPECT_FALSE(m.Edit1->isHidden());  // JPEG shows the quality controls
-  EXPECT_TRUE(m.N5->isChecked());
-  EXPECT_TRUE(m.N6->isChecked());
-  EXPECT_TRUE(m.Timer->isActive());
-  EXPECT_EQ(m.Timer->interval(), 30000);
+  EXPECT_TRUE(m.Resident->N5->isChecked());
+  EXPECT_TRUE(m.Resident->N6->isChecked());
+  EXPECT_TRUE(m.Resident->Timer->isActive());
+  EXPECT_EQ(m.Resident->Timer->interval(), 30000);
   EXPECT_FALSE(m.Edit4->isHidden());
   EXPECT_EQ(m.Edit3->text(), " 写真 ");
   EXPECT_EQ(m.Page->currentIndex(), 1);
 
   EXPECT_EQ(SaveAndRead(), file);
-  EXPECT_NE(ReadText(AutostartPath()).find("\nExec=\"" + m.ExeName + "\"\n"), std::string::npos);
+  EXPECT_NE(ReadText(AutostartPath()).find("\nExec=\"" + m.Binding->ExeName + "\"\n"),
+            std::string::npos);
 
   // Unticking removes the entry at the next close.
   m.CheckBox6->setChecked(false);
@@ -160,83 +161,85 @@ TEST_P(SettingsLoadCaseTest, LoadsCorrectsAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsLoadCaseTest,
-    ::testing::Values(
-        LoadCase{"FormatOutOfList",
-                 "[Image]\nFormat=7\n",
-                 [](const TFMain& m) {
-                   EXPECT_EQ(m.ComboBox1->currentIndex(), -1);
-                   EXPECT_TRUE(m.Edit1->isHidden());
-                 },
-                 {"Format=-1"}},
-        LoadCase{"PageOutOfRange", "[Other]\nPage=9\n", [](const TFMain&) {}, {"Page=-1"}},
-        LoadCase{"FileMinusOne",
-                 "[Save]\nFile=-1\n",
-                 [](const TFMain& m) {
-                   EXPECT_EQ(m.ComboBox2->currentIndex(), -1);
-                   EXPECT_FALSE(m.Edit3->isHidden());
-                   EXPECT_FALSE(m.Label6->isHidden());
-                 },
-                 {"File=-1"}},
-        LoadCase{"FileFive",
-                 "[Save]\nFile=5\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); },
-                 {"File=-1"}},
-        LoadCase{"DateOnlyNamingHidesTheName",
-                 "[Save]\nFile=0\nName=\n",
-                 [](const TFMain& m) {
-                   EXPECT_TRUE(m.Edit3->isHidden());
-                   EXPECT_TRUE(m.Label6->isHidden());
-                 },
-                 {"File=0", "Name="}},
-        LoadCase{"IntervalZero",
-                 "[Other]\nInterval=0\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); },
-                 {"Interval=1"}},
-        LoadCase{"IntervalLarge",
-                 "[Other]\nTimer=1\nInterval=999\n",
-                 [](const TFMain& m) {
-                   EXPECT_EQ(m.Edit4->text(), "600");
-                   EXPECT_EQ(m.Timer->interval(), 600000);
-                 },
-                 {"Interval=600"}},
-        LoadCase{"IntervalNegativeStays",
-                 "[Other]\nInterval=-5\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); },
-                 {"Interval=-5"}},
-        LoadCase{"CursorTwoTicks",
-                 "[Image]\nCursor=2\n",
-                 [](const TFMain& m) {
-                   EXPECT_TRUE(m.CheckBox1->isChecked());
-                   EXPECT_TRUE(m.N5->isChecked());
-                 },
-                 {"Cursor=1"}},
-        LoadCase{"CursorWordIsDefault",
-                 "[Image]\nCursor=yes\n",
-                 [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); },
-                 {"Cursor=0"}},
-        LoadCase{"ClearWordIsDefault",
-                 "[Save]\nClear=yes\nCount=$1F\n",
-                 [](const TFMain& m) {
-                   EXPECT_TRUE(m.CheckBox2->isChecked());
-                   EXPECT_EQ(m.Job->ShotCount, 31);
-                 },
-                 {"Clear=1", "Count=31"}},
-        LoadCase{"ClearZeroResetsTheCounter",
-                 "[Save]\nClear=0\nCount=0x10\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 16); },
-                 {"Clear=0", "Count=1"}},
-        LoadCase{"CountLetters",
-                 "[Save]\nCount=many\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 1); },
-                 {"Count=1"}},
-        LoadCase{"MissingFolderFallsBackToOurs",
-                 "[Save]\nPath=/no/such/folder\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit2->text().toStdString(), m.ExeDir); },
-                 {}},
-        LoadCase{"QualityKeptUnchanged",
-                 "[Image]\nQuality=150\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); },
-                 {"Quality=150"}}),
+    ::testing::Values(LoadCase{"FormatOutOfList",
+                               "[Image]\nFormat=7\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.ComboBox1->currentIndex(), -1);
+                                 EXPECT_TRUE(m.Edit1->isHidden());
+                               },
+                               {"Format=-1"}},
+                      LoadCase{
+                          "PageOutOfRange", "[Other]\nPage=9\n", [](const TFMain&) {}, {"Page=-1"}},
+                      LoadCase{"FileMinusOne",
+                               "[Save]\nFile=-1\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.ComboBox2->currentIndex(), -1);
+                                 EXPECT_FALSE(m.Edit3->isHidden());
+                                 EXPECT_FALSE(m.Label6->isHidden());
+                               },
+                               {"File=-1"}},
+                      LoadCase{"FileFive",
+                               "[Save]\nFile=5\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); },
+                               {"File=-1"}},
+                      LoadCase{"DateOnlyNamingHidesTheName",
+                               "[Save]\nFile=0\nName=\n",
+                               [](const TFMain& m) {
+                                 EXPECT_TRUE(m.Edit3->isHidden());
+                                 EXPECT_TRUE(m.Label6->isHidden());
+                               },
+                               {"File=0", "Name="}},
+                      LoadCase{"IntervalZero",
+                               "[Other]\nInterval=0\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); },
+                               {"Interval=1"}},
+                      LoadCase{"IntervalLarge",
+                               "[Other]\nTimer=1\nInterval=999\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.Edit4->text(), "600");
+                                 EXPECT_EQ(m.Resident->Timer->interval(), 600000);
+                               },
+                               {"Interval=600"}},
+                      LoadCase{"IntervalNegativeStays",
+                               "[Other]\nInterval=-5\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); },
+                               {"Interval=-5"}},
+                      LoadCase{"CursorTwoTicks",
+                               "[Image]\nCursor=2\n",
+                               [](const TFMain& m) {
+                                 EXPECT_TRUE(m.CheckBox1->isChecked());
+                                 EXPECT_TRUE(m.Resident->N5->isChecked());
+                               },
+                               {"Cursor=1"}},
+                      LoadCase{"CursorWordIsDefault",
+                               "[Image]\nCursor=yes\n",
+                               [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); },
+                               {"Cursor=0"}},
+                      LoadCase{"ClearWordIsDefault",
+                               "[Save]\nClear=yes\nCount=$1F\n",
+                               [](const TFMain& m) {
+                                 EXPECT_TRUE(m.CheckBox2->isChecked());
+                                 EXPECT_EQ(m.Resident->Job->ShotCount, 31);
+                               },
+                               {"Clear=1", "Count=31"}},
+                      LoadCase{"ClearZeroResetsTheCounter",
+                               "[Save]\nClear=0\nCount=0x10\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Resident->Job->ShotCount, 16); },
+                               {"Clear=0", "Count=1"}},
+                      LoadCase{"CountLetters",
+                               "[Save]\nCount=many\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Resident->Job->ShotCount, 1); },
+                               {"Count=1"}},
+                      LoadCase{"MissingFolderFallsBackToOurs",
+                               "[Save]\nPath=/no/such/folder\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.Edit2->text().toStdString(), m.Binding->ExeDir);
+                               },
+                               {}},
+                      LoadCase{"QualityKeptUnchanged",
+                               "[Image]\nQuality=150\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); },
+                               {"Quality=150"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsWindowTest, ChosenTabIsWrittenOnceTheUserPicksOne) {
@@ -257,6 +260,20 @@ TEST_F(SettingsWindowTest, IntervalThatIsNoNumberStopsTheLoad) {
     EXPECT_EQ(ReadText(IniPath()), file);
     EXPECT_EQ(std::filesystem::directory_iterator(dir_.Path())->path().filename(), "setting.ini");
   }
+}
+
+// A negative interval whose milliseconds wrap in 32 bits to a few (8) must
+// not become a rapid-fire timer when the program starts capturing at once:
+// the timer gets one second, and the field and the file keep the value.
+TEST_F(SettingsWindowTest, LargeNegativeIntervalRunsTheTimerAtOneSecond) {
+  WriteText(IniPath(), "[Other]\nTimer=1\nInterval=-420906795\nAuto=1\n");
+  main_->FormCreate();
+  ASSERT_FALSE(main_->ShowMainFormOnStart);
+  EXPECT_TRUE(main_->Resident->Timer->isActive());
+  EXPECT_EQ(main_->Resident->Timer->interval(), 1000);
+  EXPECT_EQ(main_->Edit4->text(), QStringLiteral("-420906795"));
+  EXPECT_NE(SaveAndRead().find("\nInterval=-420906795\n"), std::string::npos);
+  main_->Resident->SetResidentMode(false);
 }
 
 TEST_F(SettingsWindowTest, FailedWritesRaise) {

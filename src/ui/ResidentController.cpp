@@ -2,12 +2,15 @@
 // interval timer. The window hides while resident; every shot goes through
 // the capture job.
 
+#include "ui/ResidentController.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -38,16 +41,59 @@ const QIcon& CaptureIcon() {
   return icon;
 }
 
-TFMain::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reason) {
+ResidentController::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::DoubleClick:
-      return TFMain::TrayMouse::LeftDoubleClick;
+      return ResidentController::TrayMouse::LeftDoubleClick;
     case QSystemTrayIcon::Context:  // the right button went down on the icon
-      return TFMain::TrayMouse::RightButtonDown;
+      return ResidentController::TrayMouse::RightButtonDown;
     default:
-      return TFMain::TrayMouse::Other;
+      return ResidentController::TrayMouse::Other;
   }
 }
+
+}  // namespace
+
+ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKeySource* hotKeys)
+    : QObject(&form), HotKeys(hotKeys), form_(form) {
+  Timer = new QTimer(this);
+  Timer->setSingleShot(false);
+  // A shot never comes before its interval is over: a coarse timer may fire
+  // a few percent early.
+  Timer->setTimerType(Qt::PreciseTimer);
+  Timer->setInterval(2000);
+
+  PopupMenu = new QMenu(&form);
+  N1 = PopupMenu->addAction(QStringLiteral("設定(&S)"));
+  QFont defaultItem = N1->font();
+  defaultItem.setBold(true);
+  N1->setFont(defaultItem);
+  PopupMenu->setDefaultAction(N1);
+  N2 = PopupMenu->addAction(QStringLiteral("キャプチャー(&C)"));
+  N3 = PopupMenu->addSeparator();
+  N5 = PopupMenu->addAction(QStringLiteral("マウスカーソル挿入(&M)"));
+  N5->setCheckable(true);
+  N6 = PopupMenu->addAction(QStringLiteral("タイマー自動撮影(&T)"));
+  N6->setCheckable(true);
+  N4 = PopupMenu->addSeparator();
+  Exit1 = PopupMenu->addAction(QStringLiteral("終了(&X)"));
+
+  Job = std::make_unique<CaptureJob>(screen, *this);
+
+  connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+  connect(N6, &QAction::triggered, this, [this] { N6Click(); });
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  // A refused grab leaves that key to its holder and the other key working;
+  // nothing else changes, so only the presses are listened to.
+  if (HotKeys != nullptr) {
+    connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { WMHotKey(key); });
+  }
+}
+
+ResidentController::~ResidentController() = default;
 
 // The tray icon is made the first time the program goes resident and then
 // only shown and hidden. No context menu is attached: the menu is opened by
@@ -58,17 +104,17 @@ TFMain::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reason) {
 // within the desktop's double-click time are the double click. An embedding
 // tray reports the second click as the double click itself, which ends the
 // pair.
-QSystemTrayIcon& TrayIconOf(TFMain& form) {
-  if (form.TrayIcon == nullptr) {
-    form.TrayIcon = new QSystemTrayIcon(ProgramIcon(), &form);
-    form.TrayIcon->setToolTip(QStringLiteral("VelnorTOOL"));
+QSystemTrayIcon& ResidentController::Tray() {
+  if (TrayIcon == nullptr) {
+    TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("VelnorTOOL"));
     QObject::connect(
-        form.TrayIcon, &QSystemTrayIcon::activated, &form,
-        [&form, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
-          TFMain::TrayMouse what = TrayMouseOf(reason);
+        TrayIcon, &QSystemTrayIcon::activated, this,
+        [this, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
+          ResidentController::TrayMouse what = TrayMouseOf(reason);
           if (reason == QSystemTrayIcon::Trigger) {
             if (lastClick.isValid() && lastClick.elapsed() <= QApplication::doubleClickInterval()) {
-              what = TFMain::TrayMouse::LeftDoubleClick;
+              what = ResidentController::TrayMouse::LeftDoubleClick;
               lastClick.invalidate();
             } else {
               lastClick.start();
@@ -76,21 +122,19 @@ QSystemTrayIcon& TrayIconOf(TFMain& form) {
           } else if (reason == QSystemTrayIcon::DoubleClick) {
             lastClick.invalidate();
           }
-          form.WMTrayNotify(what);
+          WMTrayNotify(what);
         });
   }
-  return *form.TrayIcon;
+  return *TrayIcon;
 }
 
-}  // namespace
-
-void TFMain::SetResidentMode(bool on) {
+void ResidentController::SetResidentMode(bool on) {
   if (on) {
-    QSystemTrayIcon& tray = TrayIconOf(*this);
+    QSystemTrayIcon& tray = Tray();
     tray.setIcon(ProgramIcon());
     tray.show();
-    hide();
-    if (CheckBox3->isChecked()) {
+    form_.hide();
+    if (form_.CheckBox3->isChecked()) {
       Timer->start();  // the first shot comes one full interval from now
     } else {
       Timer->stop();
@@ -104,13 +148,13 @@ void TFMain::SetResidentMode(bool on) {
     Timer->stop();
     if (HotKeys != nullptr) HotKeys->Ungrab();
     if (TrayIcon != nullptr) TrayIcon->hide();
-    show();
-    raise();
-    activateWindow();
+    form_.show();
+    form_.raise();
+    form_.activateWindow();
   }
 }
 
-void TFMain::WMHotKey(HotKey key) {
+void ResidentController::WMHotKey(HotKey key) {
   StageTrace::Begin("key event");
   // A hotkey that arrives during a shot is dropped, not queued.
   if (Job->Capturing) return;
@@ -121,7 +165,7 @@ void TFMain::WMHotKey(HotKey key) {
   }
 }
 
-void TFMain::WMTrayNotify(TrayMouse what) {
+void ResidentController::WMTrayNotify(TrayMouse what) {
   switch (what) {
     case TrayMouse::LeftDoubleClick:
       SetResidentMode(false);
@@ -136,11 +180,11 @@ void TFMain::WMTrayNotify(TrayMouse what) {
 
 // Off while the shot runs, on again after it: consecutive interval shots are
 // one interval plus the duration of a shot apart, and never overlap.
-void TFMain::TimerTimer() {
+void ResidentController::TimerTimer() {
   Timer->stop();
-  if (!CheckBox3->isChecked() || isVisible()) return;
+  if (!form_.CheckBox3->isChecked() || form_.isVisible()) return;
   if (!Job->Capturing) {
-    if (CheckBox4->isChecked()) {
+    if (form_.CheckBox4->isChecked()) {
       CaptureActiveWindow();
     } else {
       CaptureFullScreen();
@@ -149,38 +193,38 @@ void TFMain::TimerTimer() {
   Timer->start();
 }
 
-void TFMain::N1Click() { SetResidentMode(false); }
+void ResidentController::N1Click() { SetResidentMode(false); }
 
 // The menu's capture command is the user's explicit wish and takes the
 // whole screen even while a shot is marked as running.
-void TFMain::N2Click() { CaptureFullScreen(); }
+void ResidentController::N2Click() { CaptureFullScreen(); }
 
 // The check box holds the option; the menu item mirrors it. The new state is
 // the opposite of the check box's, whether or not the menu has already
 // flipped its own check mark on the click. Setting the check box runs its
 // handler, which copies the state back to the item.
-void TFMain::N5Click() {
-  const bool mark = !CheckBox1->isChecked();
+void ResidentController::N5Click() {
+  const bool mark = !form_.CheckBox1->isChecked();
   N5->setChecked(mark);
-  CheckBox1->setChecked(mark);
+  form_.CheckBox1->setChecked(mark);
 }
 
-void TFMain::N6Click() {
-  const bool mark = !CheckBox3->isChecked();
+void ResidentController::N6Click() {
+  const bool mark = !form_.CheckBox3->isChecked();
   N6->setChecked(mark);
-  CheckBox3->setChecked(mark);
+  form_.CheckBox3->setChecked(mark);
 }
 
-void TFMain::Exit1Click() {
+void ResidentController::Exit1Click() {
   if (TrayIcon != nullptr) TrayIcon->hide();
-  close();
+  form_.close();
 }
 
-void TFMain::CaptureFullScreen() { Job->CaptureFullScreen(); }
+void ResidentController::CaptureFullScreen() { Job->CaptureFullScreen(); }
 
-void TFMain::CaptureActiveWindow() { Job->CaptureActiveWindow(); }
+void ResidentController::CaptureActiveWindow() { Job->CaptureActiveWindow(); }
 
-void TFMain::SetTrayIcon(TrayIconKind icon) {
+void ResidentController::SetTrayIcon(TrayIconKind icon) {
   if (TrayIcon != nullptr)
     TrayIcon->setIcon(icon == TrayIconKind::Capture ? CaptureIcon() : ProgramIcon());
   // Lets the tray and the windows repaint before the grab and after the save.
@@ -189,6 +233,6 @@ void TFMain::SetTrayIcon(TrayIconKind icon) {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
 }
 
-bool TFMain::CursorOptionOn() { return CheckBox1->isChecked(); }
+bool ResidentController::CursorOptionOn() { return form_.CheckBox1->isChecked(); }
 
 }  // namespace velnor
