@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
+#include "ui/TextContexts.h"
 #include "ui/UiLanguage.h"
 
 int main(int argc, char* argv[]) {
@@ -44,7 +45,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication::setWindowIcon(programIcon);
   if (lockResult == InstanceLock::Result::Busy) {
-    ShowTopmostWarning(nullptr, QStringLiteral("既にVelnoreTOOLが起動されています"));
+    ShowTopmostWarning(nullptr, MessageText::tr("既にVelnoreTOOLが起動されています"));
     return 0;
   }
 

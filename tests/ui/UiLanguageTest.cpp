@@ -63,6 +63,7 @@ TEST(UiLanguageTest, EnglishComesFromTheEmbeddedTranslation) {
   const std::unique_ptr<QTranslator> english = LoadTranslation(UiLanguage::English);
   ASSERT_NE(english, nullptr);
   EXPECT_EQ(english->language(), QStringLiteral("en"));
+  EXPECT_EQ(english->translate("Messages", "警告"), QStringLiteral("Warning"));
 }
 
 }  // namespace
