@@ -21,34 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "common/Errors.h"
 #include "platform/X11HotKeySource.h"
+#include "support/FakeScreenSource.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
 namespace {
-
-// "full" or "active" for each capture that reached the grab.
-class RecordingScreen final : public ScreenSource {
- public:
-  std::vector<std::string> shots;
-  bool askedForeground = false;
-  std::function<void()> onGrab;
-
-  Rect PrimaryMonitor() override { return Rect{0, 0, 64, 48}; }
-  Bitmap Grab(const Rect&) override {
-    shots.push_back(askedForeground ? "active" : "full");
-    askedForeground = false;
-    if (onGrab) onGrab();
-    throw VelnorError("no screen in this test");
-  }
-  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
-  WindowId ForegroundWindow() override {
-    askedForeground = true;
-    return 0;
-  }
-  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
-};
 
 class ResidentMode : public ::testing::Test {
  protected:
@@ -60,7 +38,7 @@ class ResidentMode : public ::testing::Test {
     screen.shots.clear();
   }
 
-  RecordingScreen screen;
+  test::FakeScreenSource screen;  // every grab fails: no file is written
   NullHotKeySource keys;
   TFMain form;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/CaptureJob.h"
-#include "capture/FakeScreenSource.h"
+#include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   velnor::InstallUiTranslation(application);
   const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/");
-  velnor::test::NullScreen screen;
+  velnor::test::FakeScreenSource screen;
   velnor::TFMain window(screen);
   velnor::TFDir picker(&window);
   window.FolderPicker = &picker;

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "common/Errors.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 
@@ -16,8 +15,6 @@ void PrintTo(UiLanguage language, std::ostream* out) {
 }  // namespace velnor
 
 namespace velnor::test {
-
-Bitmap NullScreen::Grab(const Rect&) { throw VelnorError("no screen in window tests"); }
 
 LanguageScope::LanguageScope(UiLanguage language) : translator_(LoadTranslation(language)) {
   if (language != UiLanguage::Japanese && translator_ == nullptr) {

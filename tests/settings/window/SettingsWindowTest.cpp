@@ -20,6 +20,7 @@
 #include "settings/ExePaths.h"
 #include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
+#include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 #include "ui/TFMain.h"
 
@@ -28,15 +29,6 @@ namespace {
 
 using test::ReadText;
 using test::WriteText;
-
-class NoScreen final : public ScreenSource {
- public:
-  Rect PrimaryMonitor() override { return {0, 0, 64, 48}; }
-  Bitmap Grab(const Rect&) override { throw VelnorError("no screen in these tests"); }
-  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
-  WindowId ForegroundWindow() override { return 0; }
-  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
-};
 
 // The main window with setting.ini and the user's configuration folder in
 // a private temporary folder.
@@ -64,7 +56,7 @@ class SettingsWindowTest : public ::testing::Test {
 
   test::TempDir dir_;
   test::ScopedEnvironment env_;
-  NoScreen screen_;
+  test::FakeScreenSource screen_;
   std::unique_ptr<TFMain> main_;
 };
 
