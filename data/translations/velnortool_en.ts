@@ -149,7 +149,7 @@ If that does not help, please tell the authors by mail.</translation>
     </message>
     <message>
         <source>タイマー自動撮影で、アクティブ画面のみを撮影し続けます</source>
-        <translation>The timer takes only the active window</translation>
+        <translation>Timer shots take only the active window</translation>
     </message>
     <message>
         <source>プログラム起動時に自動的に実行を開始する</source>
