@@ -34,7 +34,9 @@ second_start_is_refused() {
 
 step "a second start while the settings window is shown"
 second_start_is_refused
-main_window_shown || fail "the running copy's window went away"
+# Asked again for a moment: a search that meets the refused copy's windows
+# as they are destroyed finds nothing at all.
+wait_until 5 main_window_shown || fail "the running copy's window went away"
 
 step "a second start while the first sits in the tray"
 press_start_button
@@ -44,7 +46,7 @@ second_start_is_refused
 step "a second start in Japanese and in English"
 second_start_is_refused ja_JP.UTF-8 警告
 second_start_is_refused en_US.UTF-8 Warning
-tray_icon_shown || fail "the running copy's tray icon went away"
+wait_until 5 tray_icon_shown || fail "the running copy's tray icon went away"
 [ ! -e "$APP_DIR/setting.ini" ] || fail "a setting was written by the refused start"
 
 step "after the first copy ends, a new start succeeds"
