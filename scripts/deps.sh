@@ -6,7 +6,7 @@
 # shellcheck disable=SC2034
 VELNOR_BUILD_PACKAGES="g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
-  libxcb-keysyms1-dev"
+  libxcb-keysyms1-dev qt6-tools-dev qt6-l10n-tools"
 # hsetroot shows a desktop picture on the virtual screen of the demo.
 # shellcheck disable=SC2034
 VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk hsetroot"

@@ -10,6 +10,7 @@
 
 #include "app/WarningBox.h"
 #include "ui/TFMain.h"
+#include "ui/TextContexts.h"
 
 namespace velnor {
 
@@ -53,7 +54,7 @@ void VelnorApplication::SaveAtExit() {
 }
 
 QString VelnorApplication::FatalErrorText() {
-  return QStringLiteral(
+  return MessageText::tr(
       "不明なエラーが検出されたため一旦プログラムを終了します\n"
       "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
       "それでも改善されない場合、製作者にメールで通告して下さい");

@@ -17,6 +17,8 @@
 #include "platform/Platform.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
+#include "ui/TextContexts.h"
+#include "ui/UiLanguage.h"
 
 int main(int argc, char* argv[]) {
   using namespace velnor;
@@ -38,6 +40,7 @@ int main(int argc, char* argv[]) {
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
+  InstallUiTranslation(app);
   // Before the first window, so that the refused start's message carries the
   // program's icon too, not the desktop's generic one.
   Q_INIT_RESOURCE(icons);
@@ -48,7 +51,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication::setWindowIcon(programIcon);
   if (lockResult == InstanceLock::Result::Busy) {
-    ShowTopmostWarning(nullptr, QStringLiteral("既にVelnoreTOOLが起動されています"));
+    ShowTopmostWarning(nullptr, MessageText::tr("既にVelnoreTOOLが起動されています"));
     return 0;
   }
   if (lockResult == InstanceLock::Result::Untrusted) {

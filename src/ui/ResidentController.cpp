@@ -18,6 +18,7 @@
 
 #include "common/StageTrace.h"
 #include "ui/TFMain.h"
+#include "ui/TextContexts.h"
 
 namespace velnor {
 
@@ -64,19 +65,19 @@ ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKe
   Timer->setInterval(2000);
 
   PopupMenu = new QMenu(&form);
-  N1 = PopupMenu->addAction(QStringLiteral("設定(&S)"));
+  N1 = PopupMenu->addAction(TrayText::tr("設定(&S)"));
   QFont defaultItem = N1->font();
   defaultItem.setBold(true);
   N1->setFont(defaultItem);
   PopupMenu->setDefaultAction(N1);
-  N2 = PopupMenu->addAction(QStringLiteral("キャプチャー(&C)"));
+  N2 = PopupMenu->addAction(TrayText::tr("キャプチャー(&C)"));
   N3 = PopupMenu->addSeparator();
-  N5 = PopupMenu->addAction(QStringLiteral("マウスカーソル挿入(&M)"));
+  N5 = PopupMenu->addAction(TrayText::tr("マウスカーソル挿入(&M)"));
   N5->setCheckable(true);
-  N6 = PopupMenu->addAction(QStringLiteral("タイマー自動撮影(&T)"));
+  N6 = PopupMenu->addAction(TrayText::tr("タイマー自動撮影(&T)"));
   N6->setCheckable(true);
   N4 = PopupMenu->addSeparator();
-  Exit1 = PopupMenu->addAction(QStringLiteral("終了(&X)"));
+  Exit1 = PopupMenu->addAction(TrayText::tr("終了(&X)"));
 
   Job = std::make_unique<CaptureJob>(screen, *this);
 

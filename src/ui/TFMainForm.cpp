@@ -24,6 +24,7 @@
 #include "settings/Settings.h"
 #include "ui/CompactTabStyle.h"
 #include "ui/TFMain.h"
+#include "ui/TextContexts.h"
 #include "ui/UpDown.h"
 
 namespace velnor {
@@ -169,11 +170,11 @@ TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
   BuildOtherTab();
   BuildVersionTab();
 
-  StartButton = new QPushButton(QStringLiteral("自動キャプチャーを開始する"), this);
+  StartButton = new QPushButton(SettingsWindowText::tr("自動キャプチャーを開始する"), this);
   StartButton->setGeometry(8, 232, 339, 25);
   StartButton->setFont(PixelFont(kUiFamily, 12, true));
   StartButton->setCursor(Qt::PointingHandCursor);
-  StartButton->setToolTip(QStringLiteral("全ての設定に基づき、実行を開始します"));
+  StartButton->setToolTip(SettingsWindowText::tr("全ての設定に基づき、実行を開始します"));
   SetTextColour(StartButton, kBlack);
 
   SubIcon = new QLabel(this);
@@ -203,8 +204,8 @@ TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
 TFMain::~TFMain() = default;
 
 void TFMain::BuildImageTab() {
-  GroupBox1 = AddSheet(Page, TabSheet1, QStringLiteral("画像設定"));
-  Label1 = MakeLabel(GroupBox1, 32, 35, QStringLiteral("形式:"));
+  GroupBox1 = AddSheet(Page, TabSheet1, SettingsWindowText::tr("画像設定"));
+  Label1 = MakeLabel(GroupBox1, 32, 35, SettingsWindowText::tr("形式:"));
   ComboBox1 = MakeList(
       GroupBox1, QRect(72, 32, 209, 20),
       {QStringLiteral("Bitmap Graphics"), QStringLiteral("Joint Photographic Experts Group"),
@@ -214,7 +215,7 @@ void TFMain::BuildImageTab() {
   ComboBox1->resize(std::clamp(ComboBox1->sizeHint().width(), ComboBox1->width(),
                                GroupBox1->width() - 8 - ComboBox1->x()),
                     ComboBox1->height());
-  Label2 = MakeLabel(GroupBox1, 32, 67, QStringLiteral("画質:"));
+  Label2 = MakeLabel(GroupBox1, 32, 67, SettingsWindowText::tr("画質:"));
   Edit1 = MakeEdit(GroupBox1, QRect(72, 64, 41, 20), QStringLiteral("100"));
   LimitTyping(Edit1, kNumberFieldLength);
   UpDown1 = MakeUpDown(GroupBox1, QRect(113, 64, 16, 20), Edit1, 0, 100, 100);
@@ -223,35 +224,36 @@ void TFMain::BuildImageTab() {
     quality->hide();
   }
   Bevel1 = MakeBevel(GroupBox1, QRect(16, 96, 281, 2));
-  CheckBox1 =
-      MakeCheckBox(GroupBox1, QRect(150, 112, 148, 17), QStringLiteral("マウスカーソルを挿入する"),
-                   QStringLiteral("スクリーンショットにマウスカーソルを描写します"), true, false);
+  CheckBox1 = MakeCheckBox(
+      GroupBox1, QRect(150, 112, 148, 17), SettingsWindowText::tr("マウスカーソルを挿入する"),
+      SettingsWindowText::tr("スクリーンショットにマウスカーソルを描写します"), true, false);
   KeepLeftOf(Label1, ComboBox1->x());
   KeepLeftOf(Label2, Edit1->x());
 }
 
 void TFMain::BuildSaveTab() {
-  GroupBox2 = AddSheet(Page, TabSheet2, QStringLiteral("保存設定"));
-  Label4 = MakeLabel(GroupBox2, 26, 35, QStringLiteral("保存先:"));
+  GroupBox2 = AddSheet(Page, TabSheet2, SettingsWindowText::tr("保存設定"));
+  Label4 = MakeLabel(GroupBox2, 26, 35, SettingsWindowText::tr("保存先:"));
   Edit2 = MakeEdit(GroupBox2, QRect(72, 32, 193, 20), QString());
   Button1 = new QPushButton(QStringLiteral("..."), GroupBox2);
   Button1->setGeometry(270, 32, 27, 20);
   Button1->setFont(PixelFont(kUiFamily, 12, false));
   Button1->setCursor(Qt::PointingHandCursor);
-  Button1->setToolTip(QStringLiteral("保存先のフォルダを選択するダイアログを表示します"));
+  Button1->setToolTip(SettingsWindowText::tr("保存先のフォルダを選択するダイアログを表示します"));
   SetTextColour(Button1, kBlack);
-  Label5 = MakeLabel(GroupBox2, 16, 67, QStringLiteral("ファイル名:"));
-  ComboBox2 = MakeList(GroupBox2, QRect(72, 64, 193, 20),
-                       {QStringLiteral("現在の日付と時間"), QStringLiteral("任意の文字＋カウント"),
-                        QStringLiteral("任意の文字＋現在の日付と時間")},
-                       1);
-  Label6 = MakeLabel(GroupBox2, 104, 91, QStringLiteral("文字例:"));
+  Label5 = MakeLabel(GroupBox2, 16, 67, SettingsWindowText::tr("ファイル名:"));
+  ComboBox2 = MakeList(
+      GroupBox2, QRect(72, 64, 193, 20),
+      {SettingsWindowText::tr("現在の日付と時間"), SettingsWindowText::tr("任意の文字＋カウント"),
+       SettingsWindowText::tr("任意の文字＋現在の日付と時間")},
+      1);
+  Label6 = MakeLabel(GroupBox2, 104, 91, SettingsWindowText::tr("文字例:"));
   Edit3 = MakeEdit(GroupBox2, QRect(152, 88, 113, 20), QStringLiteral("ScreenShot"));
   Bevel2 = MakeBevel(GroupBox2, QRect(16, 120, 281, 2));
   CheckBox2 = MakeCheckBox(
       GroupBox2, QRect(58, 128, 241, 17),
-      QStringLiteral("プログラム終了時にカウントを初期化しない"),
-      QStringLiteral(
+      SettingsWindowText::tr("プログラム終了時にカウントを初期化しない"),
+      SettingsWindowText::tr(
           "ファイル名に使用するカウントを終了後も保存し、次回からの起動以降も継続させます"),
       true, true);
   KeepLeftOf(Label4, Edit2->x());
@@ -260,30 +262,34 @@ void TFMain::BuildSaveTab() {
 }
 
 void TFMain::BuildOtherTab() {
-  GroupBox3 = AddSheet(Page, TabSheet3, QStringLiteral("その他の設定"));
-  CheckBox3 = MakeCheckBox(
-      GroupBox3, QRect(24, 32, 193, 17), QStringLiteral("タイマーによる自動撮影を有効にする"),
-      QStringLiteral("指定した秒間隔毎に自動でスクリーンショットを撮影します"), false, false);
-  Label7 = MakeLabel(GroupBox3, 25, 59, QStringLiteral("間隔:"));
+  GroupBox3 = AddSheet(Page, TabSheet3, SettingsWindowText::tr("その他の設定"));
+  CheckBox3 =
+      MakeCheckBox(GroupBox3, QRect(24, 32, 193, 17),
+                   SettingsWindowText::tr("タイマーによる自動撮影を有効にする"),
+                   SettingsWindowText::tr("指定した秒間隔毎に自動でスクリーンショットを撮影します"),
+                   false, false);
+  Label7 = MakeLabel(GroupBox3, 25, 59, SettingsWindowText::tr("間隔:"));
   Edit4 = MakeEdit(GroupBox3, QRect(56, 56, 33, 20), QStringLiteral("2"));
   LimitTyping(Edit4, kNumberFieldLength);
   UpDown2 = MakeUpDown(GroupBox3, QRect(89, 56, 16, 20), Edit4, 1, 600, 2);
-  Label8 = MakeLabel(GroupBox3, 112, 59, QStringLiteral("秒 (1-600)"));
+  Label8 = MakeLabel(GroupBox3, 112, 59, SettingsWindowText::tr("秒 (1-600)"));
   CheckBox4 = MakeCheckBox(
-      GroupBox3, QRect(176, 57, 121, 17), QStringLiteral("アクティブ画面の撮影"),
-      QStringLiteral("タイマー自動撮影で、アクティブ画面のみを撮影し続けます"), false, false);
+      GroupBox3, QRect(176, 57, 121, 17), SettingsWindowText::tr("アクティブ画面の撮影"),
+      SettingsWindowText::tr("タイマー自動撮影で、アクティブ画面のみを撮影し続けます"), false,
+      false);
   for (QWidget* interval :
        std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
     interval->hide();
   }
   Bevel3 = MakeBevel(GroupBox3, QRect(16, 88, 281, 2));
-  CheckBox5 = MakeCheckBox(GroupBox3, QRect(64, 104, 233, 17),
-                           QStringLiteral("プログラム起動時に自動的に実行を開始する"),
-                           QStringLiteral("次回からの起動時に設定画面を表示せず実行を開始します"),
-                           false, false);
-  CheckBox6 = MakeCheckBox(
-      GroupBox3, QRect(64, 128, 225, 17), QStringLiteral("Windows起動時にプログラムを起動する"),
-      QStringLiteral("Windowsの起動時に本プログラムを自動で起動させます"), true, false);
+  CheckBox5 = MakeCheckBox(
+      GroupBox3, QRect(64, 104, 233, 17),
+      SettingsWindowText::tr("プログラム起動時に自動的に実行を開始する"),
+      SettingsWindowText::tr("次回からの起動時に設定画面を表示せず実行を開始します"), false, false);
+  CheckBox6 = MakeCheckBox(GroupBox3, QRect(64, 128, 225, 17),
+                           SettingsWindowText::tr("ログイン時にプログラムを起動する"),
+                           SettingsWindowText::tr("ログイン時に本プログラムを自動で起動させます"),
+                           true, false);
   // The two start options stand in one column; when the longer caption had
   // to move left to fit, the other moves with it.
   const int column = std::min(CheckBox5->x(), CheckBox6->x());
@@ -295,7 +301,7 @@ void TFMain::BuildOtherTab() {
 }
 
 void TFMain::BuildVersionTab() {
-  GroupBox4 = AddSheet(Page, TabSheet4, QStringLiteral("バージョン情報"));
+  GroupBox4 = AddSheet(Page, TabSheet4, SettingsWindowText::tr("バージョン情報"));
   const QFont tahoma = PixelFont(QStringLiteral("Tahoma"), 11, true);
   const auto info = [&](int left, int top, const QString& text) {
     QLabel* label = MakeLabel(GroupBox4, left, top, text);
@@ -324,8 +330,8 @@ void TFMain::BuildVersionTab() {
   Label15 = info(64, 112, QStringLiteral("velnortool@example.org"));
   Label16 = info(16, 136, QStringLiteral("Home:"));
   Label17 = info(64, 136, QStringLiteral("https://velnortool.example.org/"));
-  Label15->setToolTip(QStringLiteral("作者宛にメールを送信します"));
-  Label17->setToolTip(QStringLiteral("作者が公開しているWebサイトに接続します"));
+  Label15->setToolTip(SettingsWindowText::tr("作者宛にメールを送信します"));
+  Label17->setToolTip(SettingsWindowText::tr("作者が公開しているWebサイトに接続します"));
   for (QLabel* link : {Label15, Label17}) {
     SetTextColour(link, kBlue);
     link->setCursor(Qt::PointingHandCursor);

@@ -28,6 +28,7 @@
 #include "settings/Settings.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
+#include "ui/TextContexts.h"
 #include "ui/UpDown.h"
 
 namespace velnor {
@@ -37,7 +38,7 @@ namespace {
 constexpr int kSaveTab = 1;
 
 void Warn(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::Warning, MessageText::tr("警告"), text, QMessageBox::Ok, owner);
   box.exec();
 }
 
@@ -56,13 +57,13 @@ void SetLinkLook(QLabel* label, bool underMouse) {
 void TFMain::StartButtonClick() {
   const QString folder = Edit2->text();
   if (folder.isEmpty()) {
-    Warn(this, QStringLiteral("保存先を指定して下さい"));
+    Warn(this, MessageText::tr("保存先を指定して下さい"));
     Page->setCurrentIndex(kSaveTab);
     Button1->click();
     return;
   }
   if (!IsExistingFolder(folder.toStdString())) {
-    Warn(this, QStringLiteral("指定されたフォルダは存在しません"));
+    Warn(this, MessageText::tr("指定されたフォルダは存在しません"));
     Page->setCurrentIndex(kSaveTab);
     Edit2->clear();
     Button1->click();
@@ -70,7 +71,7 @@ void TFMain::StartButtonClick() {
   }
   // The field's own flag: it may be "shown" while the whole window is not.
   if (!Edit3->isHidden() && Edit3->text().isEmpty()) {
-    Warn(this, QStringLiteral("ファイル名の文字例を指定して下さい"));
+    Warn(this, MessageText::tr("ファイル名の文字例を指定して下さい"));
     show();
     Page->setCurrentIndex(kSaveTab);
     Edit3->setFocus();
@@ -176,7 +177,7 @@ void TFMain::ShowAddress(const QString& address) {
   // Nothing on this system opens the address: the user can copy it from here.
   QMessageBox box(
       QMessageBox::Information, QStringLiteral("VelnorTOOL"),
-      QStringLiteral("このアドレスを開けるアプリケーションがありません\n%1").arg(address),
+      MessageText::tr("このアドレスを開けるアプリケーションがありません\n%1").arg(address),
       QMessageBox::Ok, this);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.exec();

@@ -58,10 +58,13 @@ free_print_keys() {
 }
 
 # start_program [NAME]: starts the program in the background; its pid goes
-# to PROGRAM_PID, its output to $WORK/NAME.log.
+# to PROGRAM_PID, its output to $WORK/NAME.log. It runs under the locale
+# PROGRAM_LANG (C.UTF-8, in English, unless a test asks otherwise), whatever
+# the locale of the machine that runs the tests.
+PROGRAM_LANG=C.UTF-8
 start_program() {
   local name=${1:-program}
-  "$PROGRAM" > "$WORK/$name.log" 2>&1 &
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$PROGRAM_LANG" "$PROGRAM" > "$WORK/$name.log" 2>&1 &
   PROGRAM_PID=$!
   _started_pids+=("$PROGRAM_PID")
 }
@@ -180,6 +183,19 @@ _is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 _ask_active() { xdotool windowactivate "$1" 2>/dev/null; sleep 0.2; _is_active "$1"; }
 activate() { wait_until 10 _ask_active "$1" || fail "window $1 did not become active"; }
 
-# message_box: the window of a message box titled "警告".
-message_box() { xdotool search --onlyvisible --name '警告' | head -n1; }
+# message_box: the window of a warning box, titled "Warning" or, in
+# Japanese, "警告". Compared by the UTF-8 name: the plain WM_NAME of a
+# Japanese title is garbled where the Japanese locale is not installed.
+message_box() {
+  local window
+  for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    case "$(xdotool getwindowname "$window")" in
+      Warning | 警告)
+        echo "$window"
+        return
+        ;;
+    esac
+  done
+  return 0
+}
 message_box_shown() { [ -n "$(message_box)" ]; }

@@ -1,21 +1,24 @@
 # shellcheck shell=bash
 # A second start while the program runs, in the settings window and in the
-# tray: a top-most warning, exit code 0, the running copy untouched. Once
-# the first copy has ended, a new start succeeds.
+# tray: a top-most warning, exit code 0, the running copy untouched; titled
+# in the second copy's language. Once the first copy has ended, a new start
+# succeeds.
 source "$(dirname "$0")/lib.sh"
 
 start_program first
 first=$PROGRAM_PID
 wait_until 20 main_window_shown || fail "the settings window did not show"
 
-# second_start_is_refused: starts a second copy, closes its message and
+# second_start_is_refused [LOCALE TITLE]: starts a second copy under LOCALE
+# (C.UTF-8 by default), closes its message, titled TITLE ("Warning"), and
 # checks that it ended with 0 and showed no settings window of its own.
 second_start_is_refused() {
-  start_program second
+  local locale=${1:-C.UTF-8} title=${2:-Warning}
+  PROGRAM_LANG=$locale start_program second
   local second=$PROGRAM_PID box
   wait_until 20 message_box_shown || fail "the second start showed no message"
   box=$(message_box)
-  [ "$(xdotool getwindowname "$box")" = "警告" ] || fail "message titled '$(xdotool getwindowname "$box")'"
+  [ "$(xdotool getwindowname "$box")" = "$title" ] || fail "message titled '$(xdotool getwindowname "$box")' under $locale"
   xprop -id "$box" _NET_WM_PID | grep -q " $second\$" || fail "the message is not the second copy's"
   xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message is not kept on top"
   # The toolkit may set the icon just after the window has come up.
@@ -32,13 +35,19 @@ second_start_is_refused() {
 
 step "a second start while the settings window is shown"
 second_start_is_refused
+# Asked again for a moment: a search that meets the refused copy's windows
+# as they are destroyed finds nothing at all.
 wait_until 5 main_window_shown || fail "the running copy's window went away"
 
 step "a second start while the first sits in the tray"
 press_start_button
 wait_until 10 tray_icon_shown || fail "no tray icon appeared"
 second_start_is_refused
-tray_icon_shown || fail "the running copy's tray icon went away"
+
+step "a second start in Japanese and in English"
+second_start_is_refused ja_JP.UTF-8 警告
+second_start_is_refused en_US.UTF-8 Warning
+wait_until 5 tray_icon_shown || fail "the running copy's tray icon went away"
 [ ! -e "$APP_DIR/setting.ini" ] || fail "a setting was written by the refused start"
 
 step "after the first copy ends, a new start succeeds"

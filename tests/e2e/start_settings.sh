@@ -37,7 +37,7 @@ cp "$APP_DIR/setting.ini" "$WORK/broken.ini"
 start_program broken
 wait_until 20 message_box_shown || fail "no message for a broken setting.ini"
 box=$(message_box)
-[ "$(xdotool getwindowname "$box")" = "警告" ] || fail "message titled '$(xdotool getwindowname "$box")'"
+[ "$(xdotool getwindowname "$box")" = "Warning" ] || fail "message titled '$(xdotool getwindowname "$box")'"
 xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the message is not kept on top"
 main_window_shown && fail "the settings window became usable"
 activate "$box"

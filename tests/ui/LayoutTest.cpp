@@ -1,6 +1,7 @@
 // The window's layout with whatever fonts the session has: fixed size, and
-// no control whose text is cut or that covers a neighbour. Run once offscreen
-// and once under a real X server with the CJK fonts.
+// no control whose text is cut or that covers a neighbour, in Japanese and in
+// English. Run once offscreen and once under a real X server with the CJK
+// fonts.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,7 +19,20 @@
 namespace velnor::test {
 namespace {
 
-using LayoutTest = MainWindowTest;
+// The window is built after the language is chosen, as at program start.
+class LayoutTest : public MainWindowTest, public ::testing::WithParamInterface<UiLanguage> {
+ protected:
+  void SetUp() override {
+    language_ = std::make_unique<LanguageScope>(GetParam());
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    language_.reset();
+  }
+
+  std::unique_ptr<LanguageScope> language_;
+};
 
 std::string NameOf(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) {
@@ -49,7 +63,7 @@ void ExpectRoomForEveryText(const QWidget* box) {
   }
 }
 
-TEST_F(LayoutTest, WindowHasItsFixedSizeAndCloseBoxOnly) {
+TEST_P(LayoutTest, WindowHasItsFixedSizeAndCloseBoxOnly) {
   EXPECT_EQ(main_->size(), QSize(355, 269));
   EXPECT_EQ(main_->minimumSize(), main_->maximumSize());
   const Qt::WindowFlags flags = main_->windowFlags();
@@ -61,7 +75,7 @@ TEST_F(LayoutTest, WindowHasItsFixedSizeAndCloseBoxOnly) {
   EXPECT_EQ(dir_->size(), QSize(368, 279));
 }
 
-TEST_F(LayoutTest, EveryTabShowsItsTextsWhole) {
+TEST_P(LayoutTest, EveryTabShowsItsTextsWhole) {
   main_->show();
   // The tabs fit side by side, with no scroll arrows.
   EXPECT_LE(main_->Page->tabBar()->sizeHint().width(), main_->Page->width());
@@ -76,13 +90,17 @@ TEST_F(LayoutTest, EveryTabShowsItsTextsWhole) {
   EXPECT_EQ(main_->CheckBox5->x(), main_->CheckBox6->x());
 }
 
-TEST_F(LayoutTest, FolderPickerShowsItsTextsWhole) {
+TEST_P(LayoutTest, FolderPickerShowsItsTextsWhole) {
   ExpectRoomForEveryText(dir_.get());
   for (const QPushButton* button : {dir_->Button1, dir_->Button2}) {
     const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
     EXPECT_LE(textWidth, button->width() - 8) << NameOf(button);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutTest,
+                         ::testing::Values(UiLanguage::Japanese, UiLanguage::English),
+                         LanguageName);
 
 }  // namespace
 }  // namespace velnor::test

@@ -1,8 +1,10 @@
 // The start button: its three checks with their messages, and the snapshot
 // it fixes before going into the tray.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 
@@ -96,6 +98,44 @@ TEST_F(StartTest, EmptyNameWarnsOnlyWhileTheNameFieldIsShown) {
   EXPECT_FALSE(main_->isVisible());
   EXPECT_EQ(main_->Resident->Job->Snapshot.NameMode, 0);
   EXPECT_EQ(main_->Resident->Job->Snapshot.NameText, "");
+}
+
+// The same checks speak English when the locale is not Japanese; the window
+// is built after the language is chosen, as at program start.
+TEST_F(StartTest, WarningsSpeakEnglishOutsideAJapaneseLocale) {
+  // Japanese is the source: the start option there names the login.
+  EXPECT_EQ(main_->CheckBox6->text(), QStringLiteral("ログイン時にプログラムを起動する"));
+  EXPECT_EQ(main_->CheckBox6->toolTip(),
+            QStringLiteral("ログイン時に本プログラムを自動で起動させます"));
+
+  const LanguageScope english(UiLanguage::English);
+  TearDown();
+  SetUp();
+  struct Case {
+    QString folder;
+    QString nameText;
+    QString message;
+  };
+  const Case cases[] = {
+      {QString(), QStringLiteral("ScreenShot"),
+       QStringLiteral("Please choose the folder to save to.")},
+      {QString::fromStdString((folder_.Path() / "gone").string()), QStringLiteral("ScreenShot"),
+       QStringLiteral("The chosen folder does not exist.")},
+      {QString::fromStdString(folder_.Path().string()), QString(),
+       QStringLiteral("Please enter the text for the file names.")},
+  };
+  for (const Case& c : cases) {
+    main_->Edit2->setText(c.folder);
+    main_->Edit3->setText(c.nameText);
+    ModalWatcher watcher;
+    main_->StartButtonClick();
+    ASSERT_FALSE(watcher.seen.empty()) << c.message.toStdString();
+    EXPECT_EQ(watcher.seen[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(watcher.seen[0].text, c.message);
+    EXPECT_FALSE(Resident());
+  }
+  EXPECT_EQ(main_->StartButton->text(), QStringLiteral("Start automatic capture"));
+  EXPECT_EQ(main_->CheckBox6->text(), QStringLiteral("Start VelnorTOOL when I log in"));
 }
 
 TEST_F(StartTest, SnapshotTakesTheControlsAndOneFinalSlash) {

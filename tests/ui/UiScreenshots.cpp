@@ -1,8 +1,10 @@
 // Writes pictures of the settings window's four tabs and of the folder
-// picker into a folder. The pictures in docs/screenshots come from
+// picker into a folder, in the language the locale chooses, as the program
+// does. The Japanese pictures in docs/screenshots come from
 //   tests/tools/with-xsession.sh --wm -- env QT_QPA_PLATFORM=xcb
-//       BUILD/tests/ui/ui_screenshots docs/screenshots
-// (one command line).
+//       LANG=ja_JP.UTF-8 BUILD/tests/ui/ui_screenshots docs/screenshots
+// and the English ones in docs/screenshots/en from the same command line with
+// LANG=en_US.UTF-8 and that folder.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
+#include "ui/UiLanguage.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
   }
   Q_INIT_RESOURCE(icons);
   QApplication application(argc, argv);
+  velnor::InstallUiTranslation(application);
   const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/");
   velnor::test::FakeScreenSource screen;
   velnor::TFMain window(screen);

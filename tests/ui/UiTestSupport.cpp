@@ -8,7 +8,28 @@
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 
+namespace velnor {
+void PrintTo(UiLanguage language, std::ostream* out) {
+  *out << (language == UiLanguage::Japanese ? "Japanese" : "English");
+}
+}  // namespace velnor
+
 namespace velnor::test {
+
+LanguageScope::LanguageScope(UiLanguage language) : translator_(LoadTranslation(language)) {
+  if (language != UiLanguage::Japanese && translator_ == nullptr) {
+    ADD_FAILURE() << "the English translation is not in the resources";
+  }
+  if (translator_ != nullptr) QCoreApplication::installTranslator(translator_.get());
+}
+
+LanguageScope::~LanguageScope() {
+  if (translator_ != nullptr) QCoreApplication::removeTranslator(translator_.get());
+}
+
+std::string LanguageName(const ::testing::TestParamInfo<UiLanguage>& info) {
+  return ::testing::PrintToString(info.param);
+}
 
 void MainWindowTest::SetUp() {
   main_ = std::make_unique<TFMain>(screen_);

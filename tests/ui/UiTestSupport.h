@@ -10,13 +10,37 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/FakeScreenSource.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
+#include "ui/UiLanguage.h"
+
+namespace velnor {
+// How test output names a language.
+void PrintTo(UiLanguage language, std::ostream* out);
+}  // namespace velnor
 
 namespace velnor::test {
+
+// While it lives, the windows made speak `language`, as the program start
+// chooses it from the locale.
+class LanguageScope {
+ public:
+  explicit LanguageScope(UiLanguage language);
+  ~LanguageScope();
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+
+ private:
+  std::unique_ptr<QTranslator> translator_;
+};
+
+// Test names for the two languages: "Japanese", "English".
+std::string LanguageName(const ::testing::TestParamInfo<UiLanguage>& info);
 
 // The main window as the program start leaves it (with its folder picker),
 // without loading any settings.

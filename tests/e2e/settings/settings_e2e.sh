@@ -32,8 +32,10 @@ fail() {
   exit 1
 }
 
+# In English, whatever the locale of the machine that runs the tests: the
+# messages are looked for by their titles.
 start_program() {
-  "$work/bin/velnortool" > "$work/program.log" 2>&1 &
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$work/bin/velnortool" > "$work/program.log" 2>&1 &
   pid=$!
 }
 
@@ -128,7 +130,7 @@ case "$scenario" in
     printf '%s\n' "; hand-made" "[Other]" "Interval=abc" "Startup=1" > "$ini"
     cp "$ini" "$work/before.ini"
     start_program
-    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^警告$' | head -n1)
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Warning$' | head -n1)
     [ -n "$box" ] || fail "no warning box"
     if xdotool search --onlyvisible --name "$title" > /dev/null; then
       fail "the settings window showed before the error"
