@@ -14,6 +14,7 @@
 #include "cli/ShotHeap.h"
 #include "common/StageTrace.h"
 #include "platform/X11ScreenSource.h"
+#include "platform/wayland/WaylandBackend.h"
 
 namespace {
 
@@ -28,10 +29,22 @@ int PrintLine(std::FILE* stream, const std::string& text) {
   return ok ? 0 : -1;
 }
 
-int Shoot(const velnor::ShotCommand& command) {
+// The compositor's screen in a Wayland session where it copies its outputs
+// for us; the X server's otherwise (through XWayland in a Wayland session
+// without that, which sees only X11 windows: said on stderr, as the only
+// place the tool has to tell it).
+std::unique_ptr<velnor::ScreenSource> OpenScreen() {
+  velnor::WaylandBackend wayland = velnor::OpenWaylandBackend();
+  if (wayland.kind == velnor::WaylandBackendKind::Screencopy) return std::move(wayland.screen);
+  if (wayland.kind != velnor::WaylandBackendKind::None)
+    PrintLine(stderr, std::string("velnortool-shot: ") + velnor::kXWaylandOnlyMessage);
   // One grab per process: the plain get-image into the huge-page heap beats
   // a fresh shared segment, which the server must fault in page by page.
-  std::unique_ptr<velnor::X11ScreenSource> screen = velnor::X11ScreenSource::Open(nullptr, false);
+  return velnor::X11ScreenSource::Open(nullptr, false);
+}
+
+int Shoot(const velnor::ShotCommand& command) {
+  std::unique_ptr<velnor::ScreenSource> screen = OpenScreen();
   velnor::StageTrace::Mark("connected");
   velnor::NoTrayHost host(command.cursor);
   velnor::CaptureJob job(*screen, host);
