@@ -6,6 +6,7 @@
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -16,6 +17,8 @@
 #include "app/WarningBox.h"
 #include "platform/X11KeyGrabber.h"
 #include "platform/X11ScreenSource.h"
+#include "platform/wayland/WaylandBackend.h"
+#include "platform/wayland/portal/PortalScreenSource.h"
 #include "ui/HotKeyFilter.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
@@ -28,15 +31,39 @@ struct ProgramDisplay {
   std::unique_ptr<velnor::ScreenSource> screen;
   std::unique_ptr<velnor::X11KeyGrabber> keyGrabber;
   std::unique_ptr<velnor::HotKeyFilter> hotKeyFilter;
+  // Told once at start when a Wayland session's shots see only X11 windows.
+  const char* notice = nullptr;
 };
 
-ProgramDisplay OpenDisplay(velnor::VelnorApplication& app) {
+ProgramDisplay OpenDisplay(velnor::VelnorApplication& app, velnor::WaylandBackend& wayland) {
+  using velnor::WaylandBackendKind;
   ProgramDisplay display;
+  if (wayland.kind == WaylandBackendKind::Screencopy) {
+    display.screen = std::move(wayland.screen);
+    return display;
+  }
+  if (wayland.kind == WaylandBackendKind::Portal) {
+    if (auto portal = velnor::PortalScreenSource::Open()) {
+      display.screen = std::move(portal);
+      return display;
+    }
+    wayland.kind = WaylandBackendKind::XWayland;
+  }
+  if (wayland.kind == WaylandBackendKind::XWayland) display.notice = velnor::kXWaylandOnlyMessage;
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) {
+    // Qt runs on Wayland with no portal to ask: the X11 path on a connection
+    // of its own to XWayland, without key grabs.
+    if (wayland.kind == WaylandBackendKind::XWayland) {
+      try {
+        display.screen = velnor::X11ScreenSource::Open();
+      } catch (const std::exception&) {
+        // No XWayland either: captures fail as on any display without X11.
+      }
+    }
     // Not an X11 display: no hotkeys, and every capture fails silently.
-    display.screen = std::make_unique<velnor::NullScreenSource>();
+    if (!display.screen) display.screen = std::make_unique<velnor::NullScreenSource>();
     return display;
   }
   display.screen = std::make_unique<velnor::X11ScreenSource>(connection);
@@ -56,10 +83,16 @@ int main(int argc, char* argv[]) {
   InstanceLock lock;
   const InstanceLock::Result lockResult = lock.TryAcquire();
 
-  // Hotkeys, the grab and the cursor all go through the X server: under a
-  // Wayland session the program must run through XWayland, so Qt's Wayland
-  // backend is not used unless the user asks for a platform explicitly.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Chosen once, before the toolkit starts: in a Wayland session Qt runs on
+  // Wayland where the compositor or the desktop portal gives the shots, and
+  // through XWayland where only the X server can (its key grabs then work
+  // for X11 windows). A platform the user names wins.
+  WaylandBackend wayland = OpenWaylandBackend();
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    const bool onWayland = wayland.kind == WaylandBackendKind::Screencopy ||
+                           wayland.kind == WaylandBackendKind::Portal;
+    qputenv("QT_QPA_PLATFORM", onWayland ? "wayland;xcb" : "xcb");
+  }
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
@@ -82,7 +115,9 @@ int main(int argc, char* argv[]) {
   // last visible window does.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  ProgramDisplay display = OpenDisplay(app);
+  ProgramDisplay display = OpenDisplay(app, wayland);
+  // The tray has no way to say it yet: the terminal or the session's log.
+  if (display.notice != nullptr) std::fprintf(stderr, "velnortool: %s\n", display.notice);
   // Deleted before the display they use; deleting does not run the close
   // query, so an end through the error handler saves nothing.
   std::unique_ptr<TFMain> mainForm(FMain = new TFMain(*display.screen));
