@@ -128,6 +128,36 @@ sys.exit(0 if walk(json.load(sys.stdin)) else 1)' "$window"; then ok=1; break; f
   sleep 0.3  # its first frame
 fi
 
+if [ "$portal" = 1 ]; then
+  for tool in dbus-run-session dbus-update-activation-environment pipewire; do
+    command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+  done
+  [ -x /usr/libexec/xdg-desktop-portal ] && [ -x /usr/libexec/xdg-desktop-portal-wlr ] ||
+    { echo "the desktop portal is not installed: skipped"; exit 77; }
+  # A bus of its own, where the portal starts on demand. The wlr backend
+  # will not start without pipewire; the portal offers Screenshot only where
+  # an access backend (the GTK one) is installed.
+  set +e
+  dbus-run-session -- bash -c '
+    export XDG_CURRENT_DESKTOP=sway
+    dbus-update-activation-environment XDG_RUNTIME_DIR WAYLAND_DISPLAY XDG_CURRENT_DESKTOP SWAYSOCK
+    pipewire > "$0/pipewire.log" 2>&1 &
+    pw=$!
+    # The wlr backend gives up for good when pipewire is not there yet.
+    for _ in $(seq 1 100); do
+      [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break
+      sleep 0.05
+    done
+    "$@"
+    status=$?
+    kill $pw 2> /dev/null
+    wait $pw 2> /dev/null
+    exit $status' "$session" "$@"
+  status=$?
+  set -e
+  exit $status
+fi
+
 set +e
 "$@"
 status=$?
