@@ -10,6 +10,7 @@
 
 #include "capture/CaptureJob.h"
 #include "cli/NoTrayHost.h"
+#include "cli/PortalHelperScreen.h"
 #include "cli/ShotCommand.h"
 #include "cli/ShotHeap.h"
 #include "common/StageTrace.h"
@@ -30,12 +31,16 @@ int PrintLine(std::FILE* stream, const std::string& text) {
 }
 
 // The compositor's screen in a Wayland session where it copies its outputs
-// for us; the X server's otherwise (through XWayland in a Wayland session
-// without that, which sees only X11 windows: said on stderr, as the only
-// place the tool has to tell it).
+// for us, else the desktop portal's picture; the X server's otherwise
+// (through XWayland in a Wayland session without either, which sees only
+// X11 windows: said on stderr, as the only place the tool has to tell it).
 std::unique_ptr<velnor::ScreenSource> OpenScreen() {
   velnor::WaylandBackend wayland = velnor::OpenWaylandBackend();
   if (wayland.kind == velnor::WaylandBackendKind::Screencopy) return std::move(wayland.screen);
+  if (wayland.kind == velnor::WaylandBackendKind::Portal) {
+    if (auto portal = velnor::PortalHelperScreen::Open(velnor::PortalHelperScreen::HelperPath()))
+      return portal;
+  }
   if (wayland.kind != velnor::WaylandBackendKind::None)
     PrintLine(stderr, std::string("velnortool-shot: ") + velnor::kXWaylandOnlyMessage);
   // One grab per process: the plain get-image into the huge-page heap beats

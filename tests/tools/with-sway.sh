@@ -148,10 +148,19 @@ if [ "$portal" = 1 ]; then
       [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break
       sleep 0.05
     done
+    # Started here rather than on demand: a backend that the bus starts
+    # under a heavy load sometimes never finishes starting.
+    /usr/libexec/xdg-desktop-portal-wlr > "$0/portal-wlr.log" 2>&1 &
+    xdpw=$!
+    for _ in $(seq 1 200); do
+      busctl --user --no-legend list 2> /dev/null |
+        grep -q "^org.freedesktop.impl.portal.desktop.wlr  *[0-9]" && break
+      sleep 0.05
+    done
     "$@"
     status=$?
-    kill $pw 2> /dev/null
-    wait $pw 2> /dev/null
+    kill $xdpw $pw 2> /dev/null
+    wait $xdpw $pw 2> /dev/null
     exit $status' "$session" "$@"
   status=$?
   set -e

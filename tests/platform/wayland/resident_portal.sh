@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The resident program forced onto the desktop portal (run inside
-# with-sway.sh --portal: the portal with its wlroots backend on a private
-# bus): the timer's shots are the portal's pictures, exactly what grim
-# captures, and the portal's picture file is gone once a shot is written.
-#   resident_portal.sh VELNORTOOL
+# The resident program and the one-shot tool forced onto the desktop portal
+# (run inside with-sway.sh --portal: the portal with its wlroots backend on a
+# private bus): the timer's shots and the tool's are the portal's pictures,
+# exactly what grim captures, and the portal's picture file is gone once a
+# shot is written.
+#   resident_portal.sh VELNORTOOL VELNORTOOL_SHOT
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-portal-XXXXXX")
 pid=
@@ -50,7 +51,11 @@ kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
 pid=
 grep -q XWayland "$work/program.log" && fail "the program went through XWayland"
-/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" <<'PY' || fail "shots differ from grim's"
+VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/tool.png" > "$work/program.log" 2>&1 ||
+  fail "velnortool-shot failed on the portal"
+grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayland"
+[ -e "$portal_file" ] && fail "velnortool-shot left the portal's file $portal_file behind"
+/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$work/tool.png" <<'PY' || fail "shots differ from grim's"
 import sys
 from PIL import Image
 want = Image.open(sys.argv[1]).convert("RGB")
