@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Whole-process comparison of velnortool-shot with other screenshot tools.
 
-Run through bench/compare.sh, which starts the X server. For each format the
+Run through bench/compare.sh, which starts the X server (or
+bench/compare-wayland.sh, which starts a headless compositor, against grim). For each format the
 commands run alternately (ours, then each other tool, then ours again ...) so
 that a slow moment of the machine hits all of them alike. Prints the median
 wall time, its spread (min to max), the ratio ours / theirs and the peak
@@ -52,6 +53,12 @@ def main():
         if "maim" in others and fmt != "bmp":  # maim writes PNG and JPEG only
             cmds["maim"] = ["maim", "-u", "-f", "jpg" if fmt == "jpeg" else "png"] + \
                 (["-m", "9"] if fmt == "jpeg" else []) + [f + "-maim." + ext[fmt]]
+        if "grim" in others:
+            # grim writes PNG, JPEG and PPM: PPM stands in for BMP (both are
+            # the pixels as they are, with a small header).
+            kind = {"png": "png", "jpeg": "jpeg", "bmp": "ppm"}[fmt]
+            cmds["grim"] = ["grim", "-t", kind] + (["-q", "90"] if fmt == "jpeg" else []) + \
+                [f + "-grim." + {"png": "png", "jpeg": "jpg", "bmp": "ppm"}[fmt]]
         if "import" in others:
             cmds["import"] = ["import", "-silent", "-window", "root"] + \
                 (["-quality", "90"] if fmt == "jpeg" else []) + [f + "-import." + ext[fmt]]
