@@ -21,14 +21,16 @@ def run_once(argv, env):
     # /usr/bin/time reports the command's own peak resident memory; measuring
     # a child of Python directly would count Python's pages before the exec.
     start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "VELNOR_PEAK_KIB %M"] + argv, env=env,
+    result = subprocess.run(["/usr/bin/time", "-f", "VELNOR_PEAK_KIB %M %U %S"] + argv, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     err = result.stderr.decode(errors="replace")
     if result.returncode != 0:
         raise SystemExit(f"command failed ({result.returncode}): {' '.join(argv)}\n{err}")
-    peak = int(err.rsplit("VELNOR_PEAK_KIB", 1)[1].split()[0])
-    return elapsed, peak  # seconds, KiB
+    fields = err.rsplit("VELNOR_PEAK_KIB", 1)[1].split()
+    peak = int(fields[0])
+    cpu = float(fields[1]) + float(fields[2])
+    return elapsed, peak, cpu  # seconds, KiB, seconds of processor time
 
 
 def main():
@@ -53,35 +55,37 @@ def main():
         if "maim" in others and fmt != "bmp":  # maim writes PNG and JPEG only
             cmds["maim"] = ["maim", "-u", "-f", "jpg" if fmt == "jpeg" else "png"] + \
                 (["-m", "9"] if fmt == "jpeg" else []) + [f + "-maim." + ext[fmt]]
-        if "grim" in others:
-            # grim writes PNG, JPEG and PPM: PPM stands in for BMP (both are
-            # the pixels as they are, with a small header).
-            kind = {"png": "png", "jpeg": "jpeg", "bmp": "ppm"}[fmt]
-            cmds["grim"] = ["grim", "-t", kind] + (["-q", "90"] if fmt == "jpeg" else []) + \
-                [f + "-grim." + {"png": "png", "jpeg": "jpg", "bmp": "ppm"}[fmt]]
+        if "grim" in others and fmt != "jpeg":
+            # Debian's grim is built without JPEG; it writes PNG and PPM, and
+            # PPM stands in for BMP (both are the pixels with a small header).
+            kind = {"png": "png", "bmp": "ppm"}[fmt]
+            cmds["grim"] = ["grim", "-t", kind, f + "-grim." + kind]
         if "import" in others:
             cmds["import"] = ["import", "-silent", "-window", "root"] + \
                 (["-quality", "90"] if fmt == "jpeg" else []) + [f + "-import." + ext[fmt]]
         return cmds
 
-    print(f"{'format':6} {'command':16} {'median ms':>10} {'min-max ms':>16} {'ratio ours/it':>14} {'peak MiB':>9}")
+    print(f"{'format':6} {'command':16} {'median ms':>10} {'min-max ms':>16} {'ratio ours/it':>14} {'peak MiB':>9} {'cpu ms':>8}")
     for fmt in args.formats.split(","):
         cmds = commands(fmt)
         times = {name: [] for name in cmds}
         peaks = {name: 0 for name in cmds}
+        cpus = {name: [] for name in cmds}
         for name, argv in cmds.items():  # one warm-up run each (page cache, fonts)
             run_once(argv, env)
         for _ in range(args.pairs):
             for name, argv in cmds.items():
-                seconds, peak = run_once(argv, env)
+                seconds, peak, cpu = run_once(argv, env)
                 times[name].append(seconds * 1000)
+                cpus[name].append(cpu * 1000)
                 peaks[name] = max(peaks[name], peak)
         ours = statistics.median(times["velnortool-shot"])
         for name in cmds:
             med = statistics.median(times[name])
             ratio = "" if name == "velnortool-shot" else f"{ours / med:.2f}"
             spread = f"{min(times[name]):.1f}-{max(times[name]):.1f}"
-            print(f"{fmt:6} {name:16} {med:10.1f} {spread:>16} {ratio:>14} {peaks[name] / 1024:9.1f}")
+            cpu = statistics.median(cpus[name])
+            print(f"{fmt:6} {name:16} {med:10.1f} {spread:>16} {ratio:>14} {peaks[name] / 1024:9.1f} {cpu:8.0f}")
         sys.stdout.flush()
 
 
