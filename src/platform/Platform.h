@@ -1,0 +1,46 @@
+#pragma once
+// The display side of the resident program, picked once at its start: the
+// screen the capture job reads and the global keys of resident mode.
+//
+// A platform is what a display server must provide: a ScreenSource (the
+// primary monitor, a grab, the cursor, the foreground window and its frame)
+// and a HotKeySource (grab and ungrab Print and Alt+Print, report presses and
+// refused grabs). OpenPlatform tries the known platforms in order and falls
+// back to the null platform, on which every capture fails silently and no
+// key is global.
+
+#include <QGuiApplication>
+
+#include <memory>
+#include <string>
+
+#include "capture/ScreenSource.h"
+#include "platform/wayland/WaylandBackend.h"
+#include "ui/HotKeySource.h"
+
+namespace velnor {
+
+struct Platform {
+  // "x11", "wayland-screencopy", "wayland-portal", "xwayland" or "null"
+  std::string name;
+  std::unique_ptr<ScreenSource> screen;
+  std::unique_ptr<HotKeySource> hotKeys;
+  // A message for the user, told once at start (empty when there is none):
+  // in a Wayland session whose shots see only X11 windows, why.
+  std::string notice;
+};
+
+// Before the application object exists: how this session gives shots, and
+// Qt's platform plugin to match (Wayland where the compositor or the desktop
+// portal gives them, X11 through XWayland otherwise), unless the user named
+// one in QT_QPA_PLATFORM. Its result goes to OpenPlatform.
+WaylandBackend ChooseToolkitPlatform();
+
+// The first platform that accepts the running session; `app` must exist.
+// `wayland` is ChooseToolkitPlatform's answer (none: not a Wayland session).
+Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland = {});
+
+// The platform of no display: for sessions no other platform accepts.
+Platform NullPlatform();
+
+}  // namespace velnor
