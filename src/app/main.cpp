@@ -56,12 +56,14 @@ int main(int argc, char* argv[]) {
   // compositor's screen copy or the desktop portal; X11 when the session
   // offers it; else the null platform (no capture, no global keys).
   Platform platform = OpenPlatform(app, std::move(wayland));
-  // The tray has no way to say it yet: the terminal or the session's log.
+  // Told in the terminal or the session's log now, and by the tray once
+  // resident mode shows it.
   if (!platform.notice.empty()) std::fprintf(stderr, "velnortool: %s\n", platform.notice.c_str());
   // Deleted before the platform it uses; deleting does not run the close
   // query, so an end through the error handler saves nothing.
   auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
   app.SetMainForm(mainForm.get());
+  mainForm->StartupNotice = QString::fromStdString(platform.notice);
 
   SessionSignals signalWatch([&app](int) { app.EndSession(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

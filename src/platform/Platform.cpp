@@ -59,8 +59,12 @@ WaylandBackend ChooseToolkitPlatform() {
     const bool onWayland = wayland.kind == WaylandBackendKind::Screencopy ||
                            wayland.kind == WaylandBackendKind::Portal;
     // Hotkeys, the grab and the cursor of the X11 path go through the X
-    // server: there Qt must use it too (through XWayland in a Wayland session).
-    qputenv("QT_QPA_PLATFORM", onWayland ? "wayland;xcb" : "xcb");
+    // server: there Qt must use it too (through XWayland in a Wayland
+    // session). A Wayland session without XWayland keeps Qt on Wayland, so
+    // the program still starts and says why it cannot take shots.
+    const bool noXWayland =
+        wayland.kind == WaylandBackendKind::XWayland && qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", onWayland || noXWayland ? "wayland;xcb" : "xcb");
   }
   return wayland;
 }

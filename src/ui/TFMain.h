@@ -113,6 +113,9 @@ class TFMain : public QWidget, public CaptureHost {
   std::unique_ptr<CaptureJob> Job;
   HotKeySource* HotKeys = nullptr;  // Print and Alt+Print; null: none
   TFDir* FolderPicker = nullptr;    // set by the program start; null: no picker
+  // Said once by the tray when resident mode first shows it (set by the
+  // program start: why a Wayland session's shots see only X11 windows).
+  QString StartupNotice;
 
   std::string ExeName;  // full path of the running program
   std::string ExeDir;   // its folder, ending in "/"

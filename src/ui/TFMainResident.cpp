@@ -89,6 +89,10 @@ void TFMain::SetResidentMode(bool on) {
     QSystemTrayIcon& tray = TrayIconOf(*this);
     tray.setIcon(ProgramIcon());
     tray.show();
+    if (!StartupNotice.isEmpty()) {
+      tray.showMessage(QStringLiteral("VelnorTOOL"), StartupNotice);
+      StartupNotice.clear();
+    }
     hide();
     if (CheckBox3->isChecked()) {
       Timer->start();  // the first shot comes one full interval from now

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The resident program in a Wayland session (run inside with-sway.sh, no X
 # display at all): Qt on its Wayland platform, the timer's shots taken by
-# the compositor's screen copy, each exactly what grim captures.
+# the compositor's screen copy, each exactly what grim captures; and forced
+# onto XWayland, the one notice.
 #   resident_timer.sh VELNORTOOL
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-resident-XXXXXX")
@@ -52,4 +53,20 @@ for path in sys.argv[2:]:
         print(f"{path} differs from grim's picture", file=sys.stderr)
         sys.exit(1)
 PY
+
+# Forced onto XWayland in a session that has none: the program still starts
+# (Qt stays on Wayland), and says once why shots see only X11 windows.
+VELNOR_WAYLAND_BACKEND=xwayland "$work/app/velnortool" > "$work/program.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do
+  grep -q XWayland "$work/program.log" && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended on XWayland without an X display"
+  sleep 0.1
+done
+sleep 2  # resident mode, the timer's failed shots
+kill -0 "$pid" 2>/dev/null || fail "the program ended on XWayland without an X display"
+kill -TERM "$pid"
+wait "$pid" || fail "exit status $? after SIGTERM"
+pid=
+[ "$(grep -c XWayland "$work/program.log")" = 1 ] || fail "the XWayland notice was not said exactly once"
 echo PASS
