@@ -129,7 +129,7 @@ sys.exit(0 if walk(json.load(sys.stdin)) else 1)' "$window"; then ok=1; break; f
 fi
 
 if [ "$portal" = 1 ]; then
-  for tool in dbus-run-session dbus-update-activation-environment pipewire; do
+  for tool in dbus-run-session dbus-update-activation-environment dbus-send pipewire; do
     command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
   done
   [ -x /usr/libexec/xdg-desktop-portal ] && [ -x /usr/libexec/xdg-desktop-portal-wlr ] ||
@@ -153,8 +153,9 @@ if [ "$portal" = 1 ]; then
     /usr/libexec/xdg-desktop-portal-wlr > "$0/portal-wlr.log" 2>&1 &
     xdpw=$!
     for _ in $(seq 1 200); do
-      busctl --user --no-legend list 2> /dev/null |
-        grep -q "^org.freedesktop.impl.portal.desktop.wlr  *[0-9]" && break
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.impl.portal.desktop.wlr \
+        2> /dev/null | grep -q "boolean true" && break
       sleep 0.05
     done
     "$@"
