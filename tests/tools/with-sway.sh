@@ -8,7 +8,8 @@
 # swaybg, and waited for until grim sees exactly it), a small floating
 # terminal window with the given application id that holds the focus, and
 # the desktop portal inside a private D-Bus session (--portal). COMMAND runs
-# with WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR set, no DISPLAY, and
+# with WAYLAND_DISPLAY (the socket's full path), SWAYSOCK and a runtime folder of its
+# own set, no DISPLAY, and
 # returns its exit status. sway refuses to run as root: when run by root,
 # the compositor and its clients run as the unprivileged user "nobody" in a
 # runtime folder of their own, and COMMAND stays root (root may open their
@@ -76,7 +77,12 @@ chmod 644 "$session/config"
   sway -c "$session/config" > "$session/sway.log" 2>&1 &
 pids+=($!)
 
-export XDG_RUNTIME_DIR="$runtime"
+# The clients' own runtime folder, theirs alone (programs that keep locks
+# or sockets there refuse one owned by another user); they reach the
+# compositor through the socket's full path.
+client_runtime="$session/client-runtime"
+mkdir -m 700 "$client_runtime"
+export XDG_RUNTIME_DIR="$client_runtime"
 unset DISPLAY WAYLAND_SOCKET HYPRLAND_INSTANCE_SIGNATURE
 export HOME="$session/home"
 export XDG_CONFIG_HOME="$HOME/.config"
@@ -92,7 +98,7 @@ if [ -z "${sock:-}" ] || [ -z "${wl:-}" ]; then
   cat "$session/sway.log" >&2
   exit 1
 fi
-export SWAYSOCK="$sock" WAYLAND_DISPLAY="$wl"
+export SWAYSOCK="$sock" WAYLAND_DISPLAY="$runtime/$wl"
 
 if [ -n "$background" ]; then
   # swaybg draws a moment after sway is up: wait until the screen shows
