@@ -8,9 +8,8 @@
 # swaybg, and waited for until grim sees exactly it), a small floating
 # terminal window with the given application id that holds the focus, and
 # the desktop portal inside a private D-Bus session (--portal). COMMAND runs
-# with WAYLAND_DISPLAY (the socket's full path), SWAYSOCK and a runtime folder of its
-# own set, no DISPLAY, and
-# returns its exit status. sway refuses to run as root: when run by root,
+# with WAYLAND_DISPLAY (the socket's full path), SWAYSOCK and a runtime
+# folder of its own set, no DISPLAY, and returns its exit status. sway refuses to run as root: when run by root,
 # the compositor and its clients run as the unprivileged user "nobody" in a
 # runtime folder of their own, and COMMAND stays root (root may open their
 # sockets). Exits 77 (skipped) when sway, swaybg, grim or foot are missing.
