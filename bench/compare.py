@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Whole-process comparison of velnortool-shot with other screenshot tools.
 
-Run through bench/compare.sh, which starts the X server. For each format the
+Run through bench/compare.sh, which starts the X server (or
+bench/compare-wayland.sh, which starts a headless compositor, against grim). For each format the
 commands run alternately (ours, then each other tool, then ours again ...) so
 that a slow moment of the machine hits all of them alike. Prints the median
 wall time, its spread (min to max), the ratio ours / theirs, the peak
@@ -26,7 +27,7 @@ def run_once(argv, env):
     # children: /usr/bin/time and the command it waited for.
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "VELNOR_PEAK_KIB %M"] + argv, env=env,
+    result = subprocess.run(["/usr/bin/time", "-f", "VELNOR_PEAK_KIB %M %U %S"] + argv, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -64,6 +65,11 @@ def main():
         if "maim" in others and fmt != "bmp":  # maim writes PNG and JPEG only
             cmds["maim"] = ["maim", "-u", "-f", "jpg" if fmt == "jpeg" else "png"] + \
                 (["-m", "9"] if fmt == "jpeg" else []) + [f + "-maim." + ext[fmt]]
+        if "grim" in others and fmt != "jpeg":
+            # Debian's grim is built without JPEG; it writes PNG and PPM, and
+            # PPM stands in for BMP (both are the pixels with a small header).
+            kind = {"png": "png", "bmp": "ppm"}[fmt]
+            cmds["grim"] = ["grim", "-t", kind, f + "-grim." + kind]
         if "import" in others:
             cmds["import"] = ["import", "-silent", "-window", "root"] + \
                 (["-quality", "90"] if fmt == "jpeg" else []) + [f + "-import." + ext[fmt]]
@@ -76,6 +82,7 @@ def main():
         times = {name: [] for name in cmds}
         cpus = {name: [] for name in cmds}
         peaks = {name: 0 for name in cmds}
+        cpus = {name: [] for name in cmds}
         for name, argv in cmds.items():  # one warm-up run each (page cache, fonts)
             run_once(argv, env)
         for _ in range(args.pairs):

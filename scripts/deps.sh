@@ -6,12 +6,16 @@
 # shellcheck disable=SC2034
 VELNOR_BUILD_PACKAGES="g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
-  libxcb-keysyms1-dev qt6-tools-dev qt6-l10n-tools"
+  libxcb-keysyms1-dev qt6-tools-dev qt6-l10n-tools libwayland-dev libwayland-bin"
 # hsetroot shows a desktop picture on the virtual screen of the demo.
 # shellcheck disable=SC2034
-VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk hsetroot"
+VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk hsetroot qt6-wayland"
 VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil pngcheck
   libjpeg-turbo-progs x11-apps imagemagick desktop-file-utils dpkg-dev file"
+# The Wayland tests: a headless compositor with a background and a terminal
+# window, grim as the peer, and the desktop portal in a private D-Bus session.
+VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES sway swaybg grim foot dbus xdg-desktop-portal
+  xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire"
 # The install tests: AppStream validation, manual-page rendering and the
 # Debian package's own checker; shellcheck reads the project's scripts.
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db lintian shellcheck"

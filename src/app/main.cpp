@@ -33,10 +33,10 @@ int main(int argc, char* argv[]) {
                  lock.Problem().c_str());
   }
 
-  // Hotkeys, the grab and the cursor all go through the X server: under a
-  // Wayland session the program must run through XWayland, so Qt's Wayland
-  // backend is not used unless the user asks for a platform explicitly.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Qt's platform plugin must be chosen before the application object:
+  // Wayland where the compositor or the desktop portal gives the shots, X11
+  // (through XWayland in a Wayland session) otherwise.
+  WaylandBackend wayland = ChooseToolkitPlatform();
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
@@ -68,13 +68,18 @@ int main(int argc, char* argv[]) {
   // last visible window does.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // The one place the display is chosen: X11 when the session offers it,
-  // else the null platform (no capture, no global keys).
-  Platform platform = OpenPlatform(app);
+  // The one place the display is chosen: in a Wayland session the
+  // compositor's screen copy or the desktop portal; X11 when the session
+  // offers it; else the null platform (no capture, no global keys).
+  Platform platform = OpenPlatform(app, std::move(wayland));
+  // Told in the terminal or the session's log now, and by the tray once
+  // resident mode shows it.
+  if (!platform.notice.empty()) std::fprintf(stderr, "velnortool: %s\n", platform.notice.c_str());
   // Deleted before the platform it uses; deleting does not run the close
   // query, so an end through the error handler saves nothing.
   auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
   app.SetMainForm(mainForm.get());
+  mainForm->Resident->StartupNotice = QString::fromStdString(platform.notice);
   TFMain* form = mainForm.get();
   app.SetSaveAtUnexpectedExit([form] {
     bool canClose = true;

@@ -31,9 +31,16 @@ void CaptureJob::Capture(bool activeWindow) {
     WindowId foreground = activeWindow ? screen_.ForegroundWindow() : WindowId{0};
     Rect monitor = screen_.PrimaryMonitor();
     StageTrace::Mark("monitor");
-    Bitmap screenImage = screen_.Grab(monitor);
+    // A display that draws the cursor into its own copy does it there;
+    // otherwise the cursor image is painted over the plain grab.
+    const bool cursor = host_.CursorOptionOn();
+    std::optional<Bitmap> composed;
+    if (cursor) composed = screen_.GrabWithCursor(monitor);
+    const bool cursorDrawn = composed.has_value();
+    Bitmap screenImage = cursorDrawn ? std::move(*composed) : screen_.Grab(monitor);
+    composed.reset();
     StageTrace::Mark("grab");
-    if (host_.CursorOptionOn()) PaintCursor(screenImage, monitor);
+    if (cursor && !cursorDrawn) PaintCursor(screenImage, monitor);
 
     ShotPath path(Snapshot, ShotCount, Clock, FixedOutputPath);
     try {

@@ -51,6 +51,15 @@ class ScreenSource {
   // Throws a VelnorError when the display refuses.
   virtual Bitmap Grab(const Rect& area) = 0;
 
+  // One grab of `area` with the cursor drawn in by the display itself, for
+  // displays that compose the cursor into the picture (a Wayland
+  // compositor); nullopt where the capture job paints QueryCursor's image
+  // over a plain grab instead (the default).
+  virtual std::optional<Bitmap> GrabWithCursor(const Rect& area) {
+    (void)area;
+    return std::nullopt;
+  }
+
   // The cursor image; nullopt when no cursor can be determined.
   virtual std::optional<CursorImage> QueryCursor() = 0;
 

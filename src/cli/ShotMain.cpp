@@ -15,12 +15,14 @@
 
 #include "capture/CaptureJob.h"
 #include "cli/NoTrayHost.h"
+#include "cli/PortalHelperScreen.h"
 #include "cli/ShotCommand.h"
 #include "cli/ShotHeap.h"
 #include "cli/ShotMessages.h"
 #include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "platform/X11ScreenSource.h"
+#include "platform/wayland/WaylandBackend.h"
 
 namespace {
 
@@ -39,6 +41,24 @@ int PrintLine(std::FILE* stream, const std::string& text) {
   bool ok = std::fputs(text.c_str(), stream) >= 0 && std::fputc('\n', stream) != EOF &&
             std::fflush(stream) == 0;
   return ok ? 0 : -1;
+}
+
+// The compositor's screen in a Wayland session where it copies its outputs
+// for us, else the desktop portal's picture; the X server's otherwise
+// (through XWayland in a Wayland session without either, which sees only
+// X11 windows: said on stderr, as the only place the tool has to tell it).
+std::unique_ptr<velnor::ScreenSource> OpenScreen() {
+  velnor::WaylandBackend wayland = velnor::OpenWaylandBackend();
+  if (wayland.kind == velnor::WaylandBackendKind::Screencopy) return std::move(wayland.screen);
+  if (wayland.kind == velnor::WaylandBackendKind::Portal) {
+    if (auto portal = velnor::PortalHelperScreen::Open(velnor::PortalHelperScreen::HelperPath()))
+      return portal;
+  }
+  if (wayland.kind != velnor::WaylandBackendKind::None)
+    PrintLine(stderr, std::string("velnortool-shot: ") + velnor::kXWaylandOnlyMessage);
+  // One grab per process: the plain get-image into the huge-page heap beats
+  // a fresh shared segment, which the server must fault in page by page.
+  return velnor::X11ScreenSource::Open(nullptr, false);
 }
 
 // One line on stderr: the program's name, the message and the system's reason if it gave one.
@@ -83,11 +103,9 @@ int Shoot(velnor::ShotCommand& command) {
                   Reason(error.code().value()));
     }
   }
-  // One grab per process: the plain get-image into the huge-page heap beats
-  // a fresh shared segment, which the server must fault in page by page.
-  std::unique_ptr<velnor::X11ScreenSource> screen;
+  std::unique_ptr<velnor::ScreenSource> screen;
   try {
-    screen = velnor::X11ScreenSource::Open(nullptr, false);
+    screen = OpenScreen();
   } catch (const std::exception& error) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return Fail(velnor::ShotMessage::NoDisplaySet);

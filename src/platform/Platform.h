@@ -15,18 +15,30 @@
 #include <string>
 
 #include "capture/ScreenSource.h"
+#include "platform/wayland/WaylandBackend.h"
 #include "ui/HotKeySource.h"
 
 namespace velnor {
 
 struct Platform {
-  std::string name;  // "x11" or "null"
+  // "x11", "wayland-screencopy", "wayland-portal", "xwayland" or "null"
+  std::string name;
   std::unique_ptr<ScreenSource> screen;
   std::unique_ptr<HotKeySource> hotKeys;
+  // A message for the user, told once at start (empty when there is none):
+  // in a Wayland session whose shots see only X11 windows, why.
+  std::string notice;
 };
 
+// Before the application object exists: how this session gives shots, and
+// Qt's platform plugin to match (Wayland where the compositor or the desktop
+// portal gives them, X11 through XWayland otherwise), unless the user named
+// one in QT_QPA_PLATFORM. Its result goes to OpenPlatform.
+WaylandBackend ChooseToolkitPlatform();
+
 // The first platform that accepts the running session; `app` must exist.
-Platform OpenPlatform(QGuiApplication& app);
+// `wayland` is ChooseToolkitPlatform's answer (none: not a Wayland session).
+Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland = {});
 
 // The platform of no display: for sessions no other platform accepts.
 Platform NullPlatform();

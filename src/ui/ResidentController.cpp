@@ -134,6 +134,10 @@ void ResidentController::SetResidentMode(bool on) {
     QSystemTrayIcon& tray = Tray();
     tray.setIcon(ProgramIcon());
     tray.show();
+    if (!StartupNotice.isEmpty()) {
+      tray.showMessage(QStringLiteral("VelnorTOOL"), StartupNotice);
+      StartupNotice.clear();
+    }
     form_.hide();
     if (form_.CheckBox3->isChecked()) {
       Timer->start();  // the first shot comes one full interval from now

@@ -5,6 +5,7 @@
 // from the window's check boxes, and shows and hides the window.
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,9 @@ class ResidentController final : public QObject, public CaptureHost {
   QSystemTrayIcon* TrayIcon = nullptr;  // made the first time the program goes resident
   std::unique_ptr<CaptureJob> Job;
   HotKeySource* HotKeys = nullptr;
+  // Said once by the tray when resident mode first shows it (set by the
+  // program start: why a Wayland session's shots see only X11 windows).
+  QString StartupNotice;
 
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);

@@ -61,7 +61,8 @@ if [ "$mode" = --inspect ]; then
   # One package name a line, versions and alternatives' bars dropped.
   printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | sort -u > "$work/depends"
   for library in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-shm0 libxcb-xfixes0 \
-      libxcb-randr0 libxcb-keysyms1 libjpeg62-turbo zlib1g libc6 libstdc++6; do
+      libxcb-randr0 libxcb-keysyms1 libjpeg62-turbo zlib1g libc6 libstdc++6 libwayland-client0 \
+      libqt6dbus6; do
     grep -qxF "$library" "$work/depends" || fail "Depends lacks $library"
   done
   ! grep -q -- '-dev$' "$work/depends" || fail "Depends names a development package"

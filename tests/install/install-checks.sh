@@ -14,6 +14,7 @@ velnor_expected_files() {
   cat <<EOF
 usr/bin/velnortool
 usr/bin/velnortool-shot
+usr/libexec/velnortool/velnortool-portal-grab
 usr/share/applications/$VELNOR_APP_ID.desktop
 usr/share/metainfo/$VELNOR_APP_ID.metainfo.xml
 usr/share/icons/hicolor/16x16/apps/$VELNOR_APP_ID.png

@@ -1,0 +1,44 @@
+// velnortool-portal-grab: one picture from the desktop portal, written to
+// stdout as a binary PPM (P6). The one-shot tool starts it when its session
+// has only the portal to give shots: the tool itself loads no toolkit, this
+// helper carries Qt's D-Bus module and image reader instead.
+// Exit status: 0 written, 1 the request failed (its message on stderr),
+// 3 no portal with a Screenshot interface on the session bus.
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/portal/PortalScreenSource.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  try {
+    std::unique_ptr<velnor::PortalScreenSource> portal = velnor::PortalScreenSource::Open();
+    if (!portal) return 3;
+    const velnor::Bitmap picture = portal->Grab(velnor::Rect{});
+    // The picture is 0xffRRGGBB words; PPM wants red, green, blue bytes.
+    std::string header = "P6\n" + std::to_string(picture.Width()) + " " +
+                         std::to_string(picture.Height()) + "\n255\n";
+    bool ok = std::fwrite(header.data(), 1, header.size(), stdout) == header.size();
+    std::vector<unsigned char> row(static_cast<std::size_t>(picture.Width()) * 3);
+    for (int y = 0; ok && y < picture.Height(); ++y) {
+      const unsigned char* source = picture.Row(y);
+      for (int x = 0; x < picture.Width(); ++x) {
+        const auto at = static_cast<std::size_t>(x);
+        row[at * 3] = source[at * 4 + 2];
+        row[at * 3 + 1] = source[at * 4 + 1];
+        row[at * 3 + 2] = source[at * 4];
+      }
+      ok = std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
+    }
+    if (!ok || std::fflush(stdout) != 0) return 1;
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+}

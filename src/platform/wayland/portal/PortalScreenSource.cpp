@@ -1,0 +1,157 @@
+#include "platform/wayland/portal/PortalScreenSource.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QObject>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <unistd.h>
+
+#include "common/Errors.h"
+
+namespace velnor {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+
+// Receives the Request object's Response signal.
+class ResponseCatcher : public QObject {
+  Q_OBJECT
+ public:
+  bool answered = false;
+  uint response = 2;
+  QVariantMap results;
+
+ signals:
+  void Answered();
+
+ public slots:
+  void OnResponse(uint code, const QVariantMap& values) {
+    answered = true;
+    response = code;
+    results = values;
+    emit Answered();
+  }
+};
+
+// The path the portal gives the request: the sender's unique name without
+// its colon, dots turned into underscores, and our token.
+QString RequestPath(const QDBusConnection& bus, const QString& token) {
+  QString sender = bus.baseService();
+  if (sender.startsWith(QLatin1Char(':'))) sender.remove(0, 1);
+  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+  return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+}  // namespace
+
+std::unique_ptr<PortalScreenSource> PortalScreenSource::Open() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return nullptr;
+  // Asking for the interface's version starts the portal where the bus
+  // starts it on demand, and fails where it has no Screenshot backend.
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << kScreenshot << QStringLiteral("version");
+  QDBusMessage reply = bus.call(get, QDBus::Block, 10000);
+  if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
+  return std::unique_ptr<PortalScreenSource>(new PortalScreenSource());
+}
+
+Rect PortalScreenSource::PrimaryMonitor() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return Rect{};
+  const QRect g = screen->geometry();
+  const qreal ratio = screen->devicePixelRatio();
+  return Rect{0, 0, static_cast<int>(g.width() * ratio), static_cast<int>(g.height() * ratio)};
+}
+
+Bitmap PortalScreenSource::Grab(const Rect&) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) throw VelnorError("No session bus for the desktop portal");
+  const QString token = QStringLiteral("velnor%1_%2").arg(::getpid()).arg(++requests_);
+
+  // Listening before asking: the answer may come before the call returns.
+  ResponseCatcher catcher;
+  QString handle = RequestPath(bus, token);
+  bus.connect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+              SLOT(OnResponse(uint, QVariantMap)));
+
+  QVariantMap options;
+  options.insert(QStringLiteral("handle_token"), token);
+  options.insert(QStringLiteral("interactive"), false);
+  options.insert(QStringLiteral("modal"), false);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
+  call << QString() << options;
+  QDBusMessage reply = bus.call(call, QDBus::Block, kAnswerTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+                   SLOT(OnResponse(uint, QVariantMap)));
+    throw VelnorError("The desktop portal refused the screenshot request");
+  }
+  // Older portals choose the path themselves.
+  const QString given = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
+  if (!given.isEmpty() && given != handle) {
+    bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+                   SLOT(OnResponse(uint, QVariantMap)));
+    handle = given;
+    bus.connect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+                SLOT(OnResponse(uint, QVariantMap)));
+  }
+
+  if (!catcher.answered) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&catcher, &ResponseCatcher::Answered, &loop, &QEventLoop::quit);
+    timer.start(kAnswerTimeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+                 SLOT(OnResponse(uint, QVariantMap)));
+  if (!catcher.answered) {
+    // Withdraw the question, so a dialog that nobody answered goes away.
+    bus.call(QDBusMessage::createMethodCall(kService, handle, kRequest, QStringLiteral("Close")),
+             QDBus::NoBlock);
+    throw VelnorError("The desktop portal did not answer the screenshot request");
+  }
+  if (catcher.response != 0) throw VelnorError("The desktop portal refused the screenshot request");
+
+  const QUrl uri(catcher.results.value(QStringLiteral("uri")).toString());
+  if (!uri.isLocalFile()) throw VelnorError("The desktop portal sent no picture file");
+  const QString file = uri.toLocalFile();
+  QImageReader reader(file);
+  reader.setAutoTransform(false);
+  auto image = std::make_shared<QImage>(reader.read());
+  // The portal leaves its file behind for us; the shot is ours to write.
+  QFile::remove(file);
+  if (image->isNull()) throw VelnorError("The desktop portal's picture cannot be read");
+  if (image->format() != QImage::Format_RGB32)
+    *image = image->convertToFormat(QImage::Format_RGB32);
+  if (image->isNull()) throw EOutOfResources();
+  // Qt's RGB32 is the 0xffRRGGBB word of our 32-bit format: wrapped as it is.
+  return Bitmap::Wrap(image->width(), image->height(), PixelFormat::Xrgb32(), image->bits(),
+                      static_cast<std::size_t>(image->bytesPerLine()), image);
+}
+
+}  // namespace velnor
+
+#include "PortalScreenSource.moc"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The resident program and the one-shot tool forced onto the desktop portal
+# (run inside with-sway.sh --portal: the portal with its wlroots backend on a
+# private bus): the timer's shots and the tool's are the portal's pictures,
+# exactly what grim captures, and the portal's picture file is gone once a
+# shot is written.
+#   resident_portal.sh VELNORTOOL VELNORTOOL_SHOT
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-portal-XXXXXX")
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 || true; exit 1; }
+
+mkdir -p "$work/app" "$work/out"
+cp "$1" "$work/app/velnortool"
+cat > "$work/app/setting.ini" <<INI
+[Image]
+Format=2
+[Save]
+Path=$work/out
+File=1
+Name=shot
+[Other]
+Timer=1
+Interval=3
+Auto=1
+INI
+unset QT_QPA_PLATFORM DISPLAY
+# Where the wlroots backend leaves its picture for the caller.
+portal_file=/tmp/out.png
+VELNOR_WAYLAND_BACKEND=portal "$work/app/velnortool" > "$work/program.log" 2>&1 &
+pid=$!
+wait_shot() {
+  for _ in $(seq 1 400); do
+    [ -e "$work/out/$1" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  fail "no $1 from the portal"
+}
+wait_shot shot001.png
+sleep 0.5  # the next request is still seconds away
+[ -e "$portal_file" ] && fail "the portal's file $portal_file was left behind"
+wait_shot shot002.png
+grim "$work/grim.png"
+kill -TERM "$pid"
+wait "$pid" || fail "exit status $? after SIGTERM"
+pid=
+grep -q XWayland "$work/program.log" && fail "the program went through XWayland"
+VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/tool.png" > "$work/program.log" 2>&1 ||
+  fail "velnortool-shot failed on the portal"
+grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayland"
+[ -e "$portal_file" ] && fail "velnortool-shot left the portal's file $portal_file behind"
+/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$work/tool.png" <<'PY' || fail "shots differ from grim's"
+import sys
+from PIL import Image
+want = Image.open(sys.argv[1]).convert("RGB")
+for path in sys.argv[2:]:
+    got = Image.open(path).convert("RGB")
+    if got.size != want.size or got.tobytes() != want.tobytes():
+        print(f"{path} differs from grim's picture", file=sys.stderr)
+        sys.exit(1)
+PY
+echo PASS
