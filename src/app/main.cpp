@@ -1,16 +1,25 @@
-// Program start: the single-instance lock, the application object, the main
-// form and the folder picker, then the event loop until the main form closes.
+// Program start: a command for the running copy is sent and ends here;
+// otherwise the single-instance lock, the application object, the main form,
+// the folder picker and the command channel, then the event loop until the
+// main form closes.
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/CommandChannel.h"
+#include "app/CommandLine.h"
+#include "app/CommandServer.h"
 #include "app/InstanceLock.h"
 #include "app/NullScreenSource.h"
+#include "app/ProgramCommands.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
@@ -50,6 +59,15 @@ ProgramDisplay OpenDisplay(velnor::VelnorApplication& app) {
 
 int main(int argc, char* argv[]) {
   using namespace velnor;
+
+  // A command goes to the copy that runs and needs neither the toolkit nor a
+  // display here; nor does it touch the lock, so a copy that is starting at
+  // the same moment is not turned away.
+  const CommandLine commandLine =
+      ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (commandLine.action != CommandLine::Action::Start) {
+    return RunCommandLine(commandLine, CommandSocketPath(), stdout, stderr);
+  }
 
   // Taken before anything else, held until the process ends. A lock file
   // that cannot be used leaves the program running without the guard.
@@ -99,6 +117,13 @@ int main(int argc, char* argv[]) {
     app.ApplicationEventsException(std::current_exception());
   }
   std::unique_ptr<TFDir> folderPicker(FDir = new TFDir);
+
+  // Only the lock's holder serves commands: it alone may replace a socket
+  // that a copy which has ended left behind. Without a channel the program
+  // runs as before; the commands then say that no copy runs.
+  CommandServer commands(
+      [](const std::string& command) { return RunProgramCommand(*FMain, command); });
+  if (lockResult == InstanceLock::Result::Acquired) commands.Listen(CommandSocketPath(lock.Path()));
 
   int exitCode = VelnorApplication::kErrorExitCode;
   if (!app.Terminating()) {
