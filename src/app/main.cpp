@@ -18,44 +18,13 @@
 #include "app/CommandLine.h"
 #include "app/CommandServer.h"
 #include "app/InstanceLock.h"
-#include "app/NullScreenSource.h"
 #include "app/ProgramCommands.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
-#include "platform/X11KeyGrabber.h"
-#include "platform/X11ScreenSource.h"
-#include "ui/HotKeyFilter.h"
+#include "platform/Platform.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
-
-namespace {
-
-// The display side of the program: the screen the capture job reads, and
-// on X11 the Print Screen grabs with the filter that delivers them.
-struct ProgramDisplay {
-  std::unique_ptr<velnor::ScreenSource> screen;
-  std::unique_ptr<velnor::X11KeyGrabber> keyGrabber;
-  std::unique_ptr<velnor::HotKeyFilter> hotKeyFilter;
-};
-
-ProgramDisplay OpenDisplay(velnor::VelnorApplication& app) {
-  ProgramDisplay display;
-  auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-  if (connection == nullptr) {
-    // Not an X11 display: no hotkeys, and every capture fails silently.
-    display.screen = std::make_unique<velnor::NullScreenSource>();
-    return display;
-  }
-  display.screen = std::make_unique<velnor::X11ScreenSource>(connection);
-  display.keyGrabber = std::make_unique<velnor::X11KeyGrabber>(connection);
-  display.hotKeyFilter = std::make_unique<velnor::HotKeyFilter>(connection);
-  app.installNativeEventFilter(display.hotKeyFilter.get());
-  return display;
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   using namespace velnor;
@@ -100,41 +69,45 @@ int main(int argc, char* argv[]) {
   // last visible window does.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  ProgramDisplay display = OpenDisplay(app);
-  // Deleted before the display they use; deleting does not run the close
+  // The one place the display is chosen: X11 when the session offers it,
+  // else the null platform (no capture, no global keys).
+  Platform platform = OpenPlatform(app);
+  // Deleted before the platform it uses; deleting does not run the close
   // query, so an end through the error handler saves nothing.
-  std::unique_ptr<TFMain> mainForm(FMain = new TFMain(*display.screen));
-  app.SetMainForm(FMain);
-  FMain->KeyGrabber = display.keyGrabber.get();
+  auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
+  app.SetMainForm(mainForm.get());
 
   SessionSignals signalWatch([&app](int) { app.EndSession(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                    [&app](QSessionManager&) { app.EndSession(); });
 
   try {
-    FMain->FormCreate();
+    mainForm->FormCreate();
   } catch (...) {
     app.ApplicationEventsException(std::current_exception());
   }
-  std::unique_ptr<TFDir> folderPicker(FDir = new TFDir);
+  // Made after the form's creation: an automatic start with no output folder
+  // does not open it.
+  auto folderPicker = std::make_unique<TFDir>();
+  mainForm->FolderPicker = folderPicker.get();
 
   // Only the lock's holder serves commands: it alone may replace a socket
   // that a copy which has ended left behind. Without a channel the program
   // runs as before; the commands then say that no copy runs.
-  CommandServer commands(
-      [](const std::string& command) { return RunProgramCommand(*FMain, command); });
+  CommandServer commands([form = mainForm.get()](const std::string& command) {
+    return RunProgramCommand(*form, command);
+  });
   if (lockResult == InstanceLock::Result::Acquired) commands.Listen(CommandSocketPath(lock.Path()));
 
   int exitCode = VelnorApplication::kErrorExitCode;
   if (!app.Terminating()) {
-    if (FMain->ShowMainFormOnStart) FMain->show();
+    if (mainForm->ShowMainFormOnStart) mainForm->show();
     exitCode = app.exec();
   }
-  if (FMain->TrayIcon != nullptr) FMain->TrayIcon->hide();
+  if (mainForm->TrayIcon != nullptr) mainForm->TrayIcon->hide();
   app.SetMainForm(nullptr);
+  mainForm->FolderPicker = nullptr;
   folderPicker.reset();
-  FDir = nullptr;
   mainForm.reset();
-  FMain = nullptr;
   return app.Terminating() ? VelnorApplication::kErrorExitCode : exitCode;
 }

@@ -74,20 +74,32 @@ std::vector<std::uint16_t> X11KeyGrabber::Modifiers() const {
   return result;
 }
 
-void X11KeyGrabber::GrabPrintScreen() {
+std::vector<std::uint32_t> X11KeyGrabber::GrabPrintScreen() {
   ReadKeyboard();
-  std::vector<xcb_void_cookie_t> cookies;
+  struct Sent {
+    std::uint32_t word;  // the modifier word the grab stands for
+    xcb_void_cookie_t cookie;
+  };
+  std::vector<Sent> sent;
   for (const xcb_keycode_t code : printKeycodes_) {
     for (const std::uint16_t modifiers : Modifiers()) {
-      cookies.push_back(xcb_grab_key_checked(connection_, 0, root_, modifiers, code,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      const std::uint32_t word =
+          (modifiers & XCB_MOD_MASK_1) != 0 && numLockMask_ != XCB_MOD_MASK_1 ? MOD_ALT : 0;
+      sent.push_back({word, xcb_grab_key_checked(connection_, 0, root_, modifiers, code,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
     }
   }
-  // A key another client holds answers BadAccess; that key then simply
-  // starts nothing, so every error is dropped.
-  for (const xcb_void_cookie_t cookie : cookies) {
-    XcbError dropped(xcb_request_check(connection_, cookie));
+  // A key another client holds answers BadAccess. The grabs of the other
+  // lock states may still have succeeded; the key counts as refused all the
+  // same, since it would work only with some lock states.
+  std::vector<std::uint32_t> refused;
+  for (const Sent& grab : sent) {
+    const XcbError error(xcb_request_check(connection_, grab.cookie));
+    if (error != nullptr && std::find(refused.begin(), refused.end(), grab.word) == refused.end()) {
+      refused.push_back(grab.word);
+    }
   }
+  return refused;
 }
 
 void X11KeyGrabber::UngrabPrintScreen() {

@@ -17,8 +17,9 @@ class X11KeyGrabber {
 
   // Print alone and Alt+Print on the root window, each also with Lock, the
   // Num Lock modifier and both, so that Caps Lock or Num Lock do not defeat
-  // them. A key that another client holds stays with that client, silently.
-  void GrabPrintScreen();
+  // them. A key that another client holds stays with that client; its
+  // modifier word (0 for Print, MOD_ALT for Alt+Print) is in the result.
+  std::vector<std::uint32_t> GrabPrintScreen();
   void UngrabPrintScreen();
 
   static constexpr std::uint32_t MOD_ALT = 1, MOD_CONTROL = 2, MOD_SHIFT = 4, MOD_WIN = 8;

@@ -5,17 +5,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 
 #include "settings/FolderTest.h"
-#include "ui/TFMain.h"
 
 namespace velnor {
-
-TFDir* FDir = nullptr;
 
 TFDir::TFDir(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -91,12 +87,15 @@ void TFDir::FormShow() { ShellTreeView->viewport()->update(); }
 
 void TFDir::ShellTreeViewChange() { Button1->setEnabled(IsExistingFolder(SelectedPath())); }
 
+std::optional<std::string> TFDir::PickFolder() {
+  exec();
+  return picked_;
+}
+
 void TFDir::Button1Click() {
   // Not tested again here: a folder removed since its selection is caught by
   // the start button's folder test.
-  if (FMain != nullptr) {
-    FMain->Edit2->setText(QString::fromStdString(SelectedPath()));
-  }
+  picked_ = SelectedPath();
   Button2Click();
 }
 
@@ -104,6 +103,7 @@ void TFDir::Button2Click() { done(QDialog::Rejected); }
 
 void TFDir::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  picked_.reset();  // each showing starts without a choice
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - rect().center());

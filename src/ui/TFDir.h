@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 #include "ui/FolderIconProvider.h"
@@ -29,6 +30,12 @@ class TFDir : public QDialog {
   QPushButton* Button1 = nullptr;  // OK
   QPushButton* Button2 = nullptr;  // キャンセル, the default button
 
+  // Shows the picker modally; the folder chosen with OK, or nullopt when
+  // the user cancelled or closed it.
+  std::optional<std::string> PickFolder();
+  // What OK chose in the current or last showing (nullopt: none).
+  const std::optional<std::string>& Picked() const { return picked_; }
+
   void FormShow();
   void ShellTreeViewChange();
   void Button1Click();
@@ -44,9 +51,7 @@ class TFDir : public QDialog {
 
  private:
   FolderIconProvider iconProvider_;
+  std::optional<std::string> picked_;
 };
-
-// The one folder picker of the program, set by the program start.
-extern TFDir* FDir;
 
 }  // namespace velnor

@@ -15,6 +15,7 @@
 
 #include "capture/CaptureJob.h"
 #include "capture/ScreenSource.h"
+#include "ui/HotKeySource.h"
 
 class QAction;
 class QCheckBox;
@@ -33,15 +34,16 @@ class QTimer;
 
 namespace velnor {
 
+class TFDir;
 class UpDown;
-class X11KeyGrabber;
 
 class TFMain : public QWidget, public CaptureHost {
   Q_OBJECT
 
  public:
   // Builds the form and its components; does not load the settings.
-  explicit TFMain(ScreenSource& screen, QWidget* parent = nullptr);
+  // `hotKeys` (may be null: no global keys) must outlive the form.
+  explicit TFMain(ScreenSource& screen, HotKeySource* hotKeys = nullptr, QWidget* parent = nullptr);
   ~TFMain() override;
 
   // --- Controls -----------------------------------------------------------
@@ -109,7 +111,8 @@ class TFMain : public QWidget, public CaptureHost {
   QAction* Exit1 = nullptr;             // end the program
   QSystemTrayIcon* TrayIcon = nullptr;  // created by resident mode
   std::unique_ptr<CaptureJob> Job;
-  X11KeyGrabber* KeyGrabber = nullptr;  // set by the program start; null without X11
+  HotKeySource* HotKeys = nullptr;  // Print and Alt+Print; null: none
+  TFDir* FolderPicker = nullptr;    // set by the program start; null: no picker
 
   std::string ExeName;  // full path of the running program
   std::string ExeDir;   // its folder, ending in "/"
@@ -144,7 +147,7 @@ class TFMain : public QWidget, public CaptureHost {
   // --- Resident mode (TFMainResident.cpp) -------------------------------------
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);
-  void WMHotKey(std::uint32_t modifiers, std::uint32_t key);
+  void WMHotKey(HotKey key);
   void WMTrayNotify(TrayMouse what);
   void TimerTimer();
   void N1Click();
@@ -177,8 +180,5 @@ class TFMain : public QWidget, public CaptureHost {
   // Runs the name filter over text an input method commits into Edit3.
   void FilterComposedText(QInputMethodEvent* event);
 };
-
-// The one main form of the program, set by the program start.
-extern TFMain* FMain;
 
 }  // namespace velnor

@@ -28,8 +28,6 @@
 
 namespace velnor {
 
-TFMain* FMain = nullptr;
-
 namespace {
 
 const QString kUiFamily = QStringLiteral("MS UI Gothic");
@@ -151,7 +149,7 @@ QGroupBox* AddSheet(QTabWidget* page, QWidget*& sheet, const QString& caption) {
 
 }  // namespace
 
-TFMain::TFMain(ScreenSource& screen, QWidget* parent)
+TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setFixedSize(355, 269);
@@ -194,6 +192,7 @@ TFMain::TFMain(ScreenSource& screen, QWidget* parent)
 
   BuildComponents();
   Job = std::make_unique<CaptureJob>(screen, *this);
+  HotKeys = hotKeys;
   ConnectHandlers();
 
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -357,6 +356,11 @@ void TFMain::BuildComponents() {
 
 void TFMain::ConnectHandlers() {
   connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  // A refused grab leaves that key to its holder and the other key working;
+  // nothing else changes, so only the presses are listened to.
+  if (HotKeys != nullptr) {
+    connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { WMHotKey(key); });
+  }
   connect(N1, &QAction::triggered, this, [this] { N1Click(); });
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });
   connect(N5, &QAction::triggered, this, [this] { N5Click(); });

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/IntegerText.h"
@@ -174,8 +176,9 @@ void TFMain::Edit4Change() {
 }
 
 void TFMain::Button1Click() {
-  if (FDir != nullptr) {
-    FDir->exec();
+  if (FolderPicker == nullptr) return;
+  if (const std::optional<std::string> folder = FolderPicker->PickFolder()) {
+    Edit2->setText(QString::fromStdString(*folder));
   }
 }
 

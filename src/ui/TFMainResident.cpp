@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include "common/StageTrace.h"
-#include "platform/X11KeyGrabber.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
@@ -83,10 +82,6 @@ QSystemTrayIcon& TrayIconOf(TFMain& form) {
   return *form.TrayIcon;
 }
 
-// The words the key grabber hands over for Print Screen and the Alt key.
-constexpr std::uint32_t kModAlt = X11KeyGrabber::MOD_ALT;
-constexpr std::uint32_t kVkSnapshot = X11KeyGrabber::VK_SNAPSHOT;
-
 }  // namespace
 
 void TFMain::SetResidentMode(bool on) {
@@ -101,13 +96,13 @@ void TFMain::SetResidentMode(bool on) {
       Timer->stop();
     }
     Job->Capturing = false;
-    if (KeyGrabber != nullptr) KeyGrabber->GrabPrintScreen();
+    if (HotKeys != nullptr) HotKeys->Grab();
     // Ready the grab now, while nobody waits for a shot, so that the first
     // Print Screen is as quick as the ones after it.
     Job->Prepare();
   } else {
     Timer->stop();
-    if (KeyGrabber != nullptr) KeyGrabber->UngrabPrintScreen();
+    if (HotKeys != nullptr) HotKeys->Ungrab();
     if (TrayIcon != nullptr) TrayIcon->hide();
     show();
     raise();
@@ -115,12 +110,13 @@ void TFMain::SetResidentMode(bool on) {
   }
 }
 
-void TFMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
+void TFMain::WMHotKey(HotKey key) {
   StageTrace::Begin("key event");
   // A hotkey that arrives during a shot is dropped, not queued.
-  if (modifiers == kModAlt && key == kVkSnapshot && !Job->Capturing) {
+  if (Job->Capturing) return;
+  if (key == HotKey::ActiveWindow) {
     CaptureActiveWindow();
-  } else if (key == kVkSnapshot && !Job->Capturing) {
+  } else {
     CaptureFullScreen();
   }
 }

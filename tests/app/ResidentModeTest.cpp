@@ -15,16 +15,16 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/Errors.h"
+#include "platform/X11HotKeySource.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
 namespace {
-
-constexpr std::uint32_t kAlt = 1, kControl = 2, kShift = 4, kPrint = 0x2C;
 
 // "full" or "active" for each capture that reached the grab.
 class RecordingScreen final : public ScreenSource {
@@ -50,7 +50,7 @@ class RecordingScreen final : public ScreenSource {
 
 class ResidentMode : public ::testing::Test {
  protected:
-  ResidentMode() : form(screen) { form.Timer->setInterval(60000); }
+  ResidentMode() : form(screen, &keys) { form.Timer->setInterval(60000); }
 
   // Resident and idle, as after a press of the start button.
   void GoResident() {
@@ -59,38 +59,59 @@ class ResidentMode : public ::testing::Test {
   }
 
   RecordingScreen screen;
+  NullHotKeySource keys;
   TFMain form;
 };
 
-TEST_F(ResidentMode, HotKeysFollowTheDecisionTable) {
+TEST_F(ResidentMode, HotKeysTakeTheirShotUnlessOneIsRunning) {
   struct Case {
-    std::uint32_t modifiers;
-    std::uint32_t key;
+    HotKey key;
     bool capturing;
     std::vector<std::string> shots;
   };
   const Case cases[] = {
-      {0, kPrint, false, {"full"}},
-      {kAlt, kPrint, false, {"active"}},
-      // Only Print and Alt+Print are grabbed; were another modifier word to
-      // arrive, it is not exactly Alt and so takes the whole screen.
-      {kControl, kPrint, false, {"full"}},
-      {kShift, kPrint, false, {"full"}},
-      {kAlt | kControl, kPrint, false, {"full"}},
-      {0, 0x2D, false, {}},
-      {kAlt, 0x2D, false, {}},
+      {HotKey::WholeScreen, false, {"full"}},
+      {HotKey::ActiveWindow, false, {"active"}},
       // A hotkey during a running shot is dropped.
-      {0, kPrint, true, {}},
-      {kAlt, kPrint, true, {}},
+      {HotKey::WholeScreen, true, {}},
+      {HotKey::ActiveWindow, true, {}},
   };
   GoResident();
+  EXPECT_TRUE(keys.grabbed);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "modifiers " << c.modifiers << " key " << c.key
-                                    << " capturing " << c.capturing);
+    SCOPED_TRACE(testing::Message()
+                 << HotKeyName(c.key).toStdString() << " capturing " << c.capturing);
     screen.shots.clear();
     form.Job->Capturing = c.capturing;
-    form.WMHotKey(c.modifiers, c.key);
+    emit keys.Pressed(c.key);
     EXPECT_EQ(screen.shots, c.shots);
+  }
+  form.SetResidentMode(false);
+  EXPECT_FALSE(keys.grabbed);
+}
+
+// The words the X11 key grabber hands over: only exactly Alt with Print is
+// the active window; were another modifier word to arrive with Print, it
+// takes the whole screen; any other key is none.
+TEST(X11HotKeyWords, OnlyExactlyAltPrintIsTheActiveWindow) {
+  constexpr std::uint32_t kAlt = 1, kControl = 2, kShift = 4, kPrint = 0x2C;
+  struct Case {
+    std::uint32_t modifiers;
+    std::uint32_t key;
+    std::optional<HotKey> expected;
+  };
+  const Case cases[] = {
+      {0, kPrint, HotKey::WholeScreen},
+      {kAlt, kPrint, HotKey::ActiveWindow},
+      {kControl, kPrint, HotKey::WholeScreen},
+      {kShift, kPrint, HotKey::WholeScreen},
+      {kAlt | kControl, kPrint, HotKey::WholeScreen},
+      {0, 0x2D, std::nullopt},
+      {kAlt, 0x2D, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(X11HotKeySource::HotKeyOf(c.modifiers, c.key), c.expected)
+        << "modifiers " << c.modifiers << " key " << c.key;
   }
 }
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/NullScreenSource.h"
+#include "platform/NullScreenSource.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "common/Errors.h"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,13 +103,13 @@ TEST(X11KeyGrabberTest, PrintAndAltPrintArriveOthersDoNot) {
   EXPECT_EQ(NextHotkey(connection.get(), grabber), kAltPrint);
 }
 
-TEST(X11KeyGrabberTest, SecondGrabberFailsSilentlyAndFirstKeepsTheKey) {
+TEST(X11KeyGrabberTest, SecondGrabberIsRefusedBothKeysAndFirstKeepsThem) {
   Connection first = Connect();
   Connection second = Connect();
   X11KeyGrabber holder(first.get());
   X11KeyGrabber latecomer(second.get());
-  holder.GrabPrintScreen();
-  EXPECT_NO_THROW(latecomer.GrabPrintScreen());
+  EXPECT_EQ(holder.GrabPrintScreen(), std::vector<std::uint32_t>{});
+  EXPECT_EQ(latecomer.GrabPrintScreen(), (std::vector<std::uint32_t>{0, X11KeyGrabber::MOD_ALT}));
   EXPECT_EQ(xcb_connection_has_error(second.get()), 0);
 
   Xdotool("key Print");

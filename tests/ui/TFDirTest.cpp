@@ -1,4 +1,5 @@
-// The folder picker: OK follows the selection, writes the output folder, and
+// The folder picker: OK follows the selection and hands its folder to the
+// main window's output folder field, and
 // Escape and Enter in the tree never accept.
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <filesystem>
@@ -35,7 +37,7 @@ TEST_F(PickerTest, StartsOnTheRootWithOkEnabled) {
   EXPECT_TRUE(dir_->Button2->isDefault());
   EXPECT_EQ(dir_->windowTitle(), QStringLiteral("フォルダの参照"));
   dir_->Button1Click();
-  EXPECT_EQ(main_->Edit2->text(), QStringLiteral("/"));
+  EXPECT_EQ(dir_->Picked(), "/");
 }
 
 TEST_F(PickerTest, OkFollowsTheSelectionAndWritesItsPath) {
@@ -58,10 +60,12 @@ TEST_F(PickerTest, OkFollowsTheSelectionAndWritesItsPath) {
   dir_->ShellTreeViewChange();
   EXPECT_FALSE(dir_->Button1->isEnabled());
 
+  // The main window takes the folder OK chose into its field.
   Select(shots);
   main_->Edit2->setText(QStringLiteral("before"));
-  dir_->show();
-  dir_->Button1->click();
+  QTimer::singleShot(0, dir_.get(), [this] { dir_->Button1->click(); });
+  main_->Button1->click();
+  EXPECT_EQ(dir_->Picked(), shots.string());
   EXPECT_EQ(main_->Edit2->text().toStdString(), shots.string());
   EXPECT_FALSE(dir_->isVisible());
 }
@@ -74,7 +78,7 @@ TEST_F(PickerTest, CancelKeepsTheFieldAndTheSelectionForNextTime) {
   Select(shots);
   dir_->Button2->click();
   EXPECT_FALSE(dir_->isVisible());
-  EXPECT_EQ(main_->Edit2->text(), QStringLiteral("before"));
+  EXPECT_EQ(dir_->Picked(), std::nullopt);
   dir_->show();
   EXPECT_EQ(dir_->SelectedPath(), shots.string());
   EXPECT_TRUE(dir_->Button1->isEnabled());
@@ -90,7 +94,7 @@ TEST_F(PickerTest, EscapeDoesNothingAndEnterInTheTreeCancels) {
 
   PressKey(dir_->ShellTreeView, Qt::Key_Return, QStringLiteral("\r"));
   EXPECT_FALSE(dir_->isVisible());
-  EXPECT_EQ(main_->Edit2->text(), QStringLiteral("before"));
+  EXPECT_EQ(dir_->Picked(), std::nullopt);
 }
 
 TEST_F(PickerTest, FolderButtonOpensThePickerModally) {

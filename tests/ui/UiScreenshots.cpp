@@ -29,9 +29,8 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/");
   velnor::test::NullScreen screen;
   velnor::TFMain window(screen);
-  velnor::FMain = &window;
   velnor::TFDir picker(&window);
-  velnor::FDir = &picker;
+  window.FolderPicker = &picker;
   window.setWindowTitle(QStringLiteral("VelnorTOOL ver1.01 beta"));
   window.Edit2->setText(QStringLiteral("/home/user/Pictures"));
   // Show the controls that only some choices reveal.

@@ -15,15 +15,13 @@ Bitmap NullScreen::Grab(const Rect&) { throw VelnorError("no screen in window te
 
 void MainWindowTest::SetUp() {
   main_ = std::make_unique<TFMain>(screen_);
-  FMain = main_.get();
   dir_ = std::make_unique<TFDir>();
-  FDir = dir_.get();
+  main_->FolderPicker = dir_.get();
 }
 
 void MainWindowTest::TearDown() {
-  FDir = nullptr;
+  main_->FolderPicker = nullptr;
   dir_.reset();
-  FMain = nullptr;
   main_.reset();
 }
 

@@ -27,7 +27,7 @@ class NullScreen final : public ScreenSource {
   std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
 };
 
-// The main window as the program start leaves it (FMain and FDir set),
+// The main window as the program start leaves it (with its folder picker),
 // without loading any settings.
 class MainWindowTest : public ::testing::Test {
  protected:

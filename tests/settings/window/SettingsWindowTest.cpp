@@ -47,10 +47,8 @@ class SettingsWindowTest : public ::testing::Test {
     env_.Set("HOME", dir_.File("home"));
     SetSettingsFilePathForTesting(IniPath());
     main_ = std::make_unique<TFMain>(screen_);
-    FMain = main_.get();
   }
   void TearDown() override {
-    FMain = nullptr;
     main_.reset();
     SetSettingsFilePathForTesting("");
   }

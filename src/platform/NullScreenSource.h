@@ -1,5 +1,5 @@
 #pragma once
-// The screen when the program runs on a display that is not X11 (for example
+// The screen when the program runs on a display it has no platform for (for example
 // Qt's offscreen platform): every grab fails, so a capture ends silently with
 // no file, as any failed capture does.
 

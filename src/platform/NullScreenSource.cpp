@@ -1,4 +1,4 @@
-#include "app/NullScreenSource.h"
+#include "platform/NullScreenSource.h"
 
 #include "common/Errors.h"
 
