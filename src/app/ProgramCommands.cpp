@@ -6,10 +6,6 @@ namespace velnor {
 
 namespace {
 
-// The settings window stands for the program outside resident mode: the
-// tray icon, its menu and the hotkeys only exist while it is away.
-bool Resident(const TFMain& form) { return !form.isVisible(); }
-
 CommandReply CaptureResult(const CaptureJob& job) {
   if (!job.LastError.empty()) {
     std::string text = job.LastError;
@@ -26,7 +22,7 @@ CommandReply CaptureResult(const CaptureJob& job) {
 
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {
   if (command == "capture" || command == "capture-window") {
-    if (!Resident(form)) {
+    if (!form.Resident()) {
       return CommandReply{false,
                           "the settings window is open; captures work once the start button "
                           "has put the program into the tray"};

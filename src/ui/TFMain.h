@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,10 @@ class TFMain : public QWidget, public CaptureHost {
   std::unique_ptr<CaptureJob> Job;
   HotKeySource* HotKeys = nullptr;  // Print and Alt+Print; null: none
   TFDir* FolderPicker = nullptr;    // set by the program start; null: no picker
+  // Tries the Print Screen keys again while another program holds them.
+  QTimer* GrabRetry = nullptr;
+  // Whether the desktop shows tray icons; unset, the toolkit is asked.
+  std::function<bool()> TrayAvailable;
 
   std::string ExeName;  // full path of the running program
   std::string ExeDir;   // its folder, ending in "/"
@@ -147,6 +152,8 @@ class TFMain : public QWidget, public CaptureHost {
   // --- Resident mode (TFMainResident.cpp) -------------------------------------
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);
+  // In resident mode: in the tray, or minimised where the desktop has none.
+  bool Resident() const { return resident_; }
   void WMHotKey(HotKey key);
   void WMTrayNotify(TrayMouse what);
   void TimerTimer();
@@ -165,6 +172,7 @@ class TFMain : public QWidget, public CaptureHost {
   void SaveSettings();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -179,6 +187,21 @@ class TFMain : public QWidget, public CaptureHost {
   bool FilterTypedKey(QObject* watched, QEvent* event);
   // Runs the name filter over text an input method commits into Edit3.
   void FilterComposedText(QInputMethodEvent* event);
+  // Grabs the Print Screen keys; tells the user about keys another program
+  // holds when `tellUser`, and keeps trying while any is taken.
+  void GrabHotKeys(bool tellUser);
+  void KeyRefused(HotKey key);
+  // The tooltip, the message (when `tellUser`) and the retries for the keys
+  // in takenKeys_; back to plain once none is left.
+  void TellTakenKeys(bool tellUser);
+  // The tray message about keys another program holds.
+  void ShowTakenKeysMessage(const QString& keys, int waited);
+
+  bool resident_ = false;
+  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
+  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
+  bool grabbing_ = false;           // HotKeys->Grab() is running
+  bool toldTakenKeys_ = false;      // the message has been shown since entering
 };
 
 }  // namespace velnor

@@ -357,9 +357,10 @@ void TFMain::BuildComponents() {
 void TFMain::ConnectHandlers() {
   connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
   // A refused grab leaves that key to its holder and the other key working;
-  // nothing else changes, so only the presses are listened to.
+  // resident mode tells the user and tries the key again (TFMainResident.cpp).
   if (HotKeys != nullptr) {
     connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { WMHotKey(key); });
+    connect(HotKeys, &HotKeySource::GrabRefused, this, [this](HotKey key) { KeyRefused(key); });
   }
   connect(N1, &QAction::triggered, this, [this] { N1Click(); });
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });

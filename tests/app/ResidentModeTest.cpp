@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -50,7 +51,10 @@ class RecordingScreen final : public ScreenSource {
 
 class ResidentMode : public ::testing::Test {
  protected:
-  ResidentMode() : form(screen, &keys) { form.Timer->setInterval(60000); }
+  ResidentMode() : form(screen, &keys) {
+    form.Timer->setInterval(60000);
+    form.TrayAvailable = [] { return true; };
+  }
 
   // Resident and idle, as after a press of the start button.
   void GoResident() {
@@ -127,7 +131,7 @@ TEST_F(ResidentMode, MenuCaptureIgnoresTheBusyFlagAndTakesTheWholeScreen) {
 TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
   struct Case {
     const char* name;
-    bool windowVisible;
+    bool resident;
     bool timerBox;
     bool activeOnly;
     bool capturing;
@@ -135,11 +139,11 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
     bool timerRunsAfter;
   };
   const Case cases[] = {
-      {"settings window shown", true, true, false, false, {}, false},
-      {"timer box unticked", false, false, false, false, {}, false},
-      {"whole screen", false, true, false, false, {"full"}, true},
-      {"active window", false, true, true, false, {"active"}, true},
-      {"shot already running", false, true, false, true, {}, true},
+      {"settings window shown", false, true, false, false, {}, false},
+      {"timer box unticked", true, false, false, false, {}, false},
+      {"whole screen", true, true, false, false, {"full"}, true},
+      {"active window", true, true, true, false, {"active"}, true},
+      {"shot already running", true, true, false, true, {}, true},
   };
   bool timerRanDuringShot = true;
   screen.onGrab = [&] { timerRanDuringShot = form.Timer->isActive(); };
@@ -147,7 +151,7 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
     SCOPED_TRACE(c.name);
     form.CheckBox3->setChecked(c.timerBox);
     form.CheckBox4->setChecked(c.activeOnly);
-    form.setVisible(c.windowVisible);
+    form.SetResidentMode(c.resident);
     screen.shots.clear();
     form.Timer->start();
     form.Job->Capturing = c.capturing;
@@ -180,6 +184,97 @@ TEST_F(ResidentMode, EnteringHidesClearsTheBusyFlagAndArmsTheTimerFromItsBox) {
     EXPECT_FALSE(form.Timer->isActive());
     EXPECT_FALSE(form.TrayIcon->isVisible());
   }
+}
+
+// Without a tray the window is minimised, not hidden: the program stays
+// reachable. Shots and the timer work as in the tray, and restoring the
+// window leaves resident mode as the tray's settings item does.
+TEST_F(ResidentMode, WithoutATrayTheWindowIsMinimisedAndRestoringLeaves) {
+  form.TrayAvailable = [] { return false; };
+  form.CheckBox3->setChecked(true);
+  form.show();
+  form.SetResidentMode(true);
+  EXPECT_TRUE(form.Resident());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.isMinimized());
+  EXPECT_TRUE(form.Timer->isActive());
+  form.TimerTimer();
+  EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
+
+  form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+  QApplication::processEvents();
+  EXPECT_FALSE(form.Resident());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.Timer->isActive());
+  EXPECT_FALSE(form.TrayIcon->isVisible());
+
+  // Back with a tray: hidden as usual, and restoring is not watched any more.
+  form.TrayAvailable = [] { return true; };
+  form.SetResidentMode(true);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.Resident());
+}
+
+// Keys another program holds: every Grab reports them, as the display does.
+class HeldKeysSource final : public HotKeySource {
+ public:
+  std::vector<HotKey> held;
+  int grabs = 0;
+  void Grab() override {
+    ++grabs;
+    for (const HotKey key : held) emit GrabRefused(key);
+  }
+  void Ungrab() override {}
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 5000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// The tooltip names the taken key while the retries run; the retry that gets
+// the key ends both. Leaving resident mode ends them too.
+TEST(HeldKeys, TooltipNamesTheTakenKeysUntilARetryGetsThem) {
+  RecordingScreen screen;
+  HeldKeysSource keys;
+  TFMain form(screen, &keys);
+  form.TrayAvailable = [] { return true; };
+  const QString plain = QStringLiteral("VelnorTOOL");
+
+  keys.held = {HotKey::WholeScreen};
+  form.SetResidentMode(true);
+  const QString tip = form.TrayIcon->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("Print"))) << tip.toStdString();
+  EXPECT_FALSE(tip.contains(QStringLiteral("Alt+Print"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("velnortool --capture"))) << tip.toStdString();
+  ASSERT_NE(form.GrabRetry, nullptr);
+  EXPECT_TRUE(form.GrabRetry->isActive());
+
+  form.GrabRetry->setInterval(1);
+  ASSERT_TRUE(WaitFor([&] { return keys.grabs >= 3; }));
+  EXPECT_TRUE(form.GrabRetry->isActive());
+  EXPECT_EQ(form.TrayIcon->toolTip(), tip);
+  keys.held.clear();
+  ASSERT_TRUE(WaitFor([&] { return !form.GrabRetry->isActive(); }));
+  EXPECT_EQ(form.TrayIcon->toolTip(), plain);
+
+  form.SetResidentMode(false);
+  keys.held = {HotKey::WholeScreen, HotKey::ActiveWindow};
+  form.SetResidentMode(true);
+  EXPECT_TRUE(form.TrayIcon->toolTip().contains(QStringLiteral("Print と Alt+Print")))
+      << form.TrayIcon->toolTip().toStdString();
+  form.SetResidentMode(false);
+  EXPECT_FALSE(form.GrabRetry->isActive());
+  EXPECT_EQ(form.TrayIcon->toolTip(), plain);
+  const int grabs = keys.grabs;
+  QApplication::processEvents();
+  EXPECT_EQ(keys.grabs, grabs);
 }
 
 TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
