@@ -1,24 +1,76 @@
 #include "app/InstanceLock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace velnor {
+namespace {
+
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (IsAbsolute(home)) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && IsAbsolute(found->pw_dir)) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Creates `folder` and any missing folder above it, each for the user alone.
+void CreateFolders(const std::string& folder) {
+  for (auto slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    ::mkdir(folder.substr(0, slash).c_str(), 0700);
+  }
+  ::mkdir(folder.c_str(), 0700);
+}
+
+// Only the user (and, with the usual per-user group, that group) can add or
+// replace files in a folder the user owns that others cannot write.
+bool IsPrivateFolder(const struct stat& info) {
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if ((info.st_mode & S_IWOTH) != 0) return false;
+  return (info.st_mode & S_IWGRP) == 0 || info.st_gid == ::getegid();
+}
+
+}  // namespace
+
+std::string InstanceLock::RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  // A relative folder would make the lock depend on the working folder, so
+  // it counts as unset.
+  if (IsAbsolute(runtime)) return runtime;
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (IsAbsolute(cache)) return std::string(cache) + "/VelnorTOOL";
+  const std::string home = HomeFolder();
+  if (home.empty()) return {};
+  return home + (home.back() == '/' ? "" : "/") + ".cache/VelnorTOOL";
+}
 
 std::string InstanceLock::DefaultPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // A relative runtime folder would make the lock depend on the working
-  // folder, so it counts as unset.
-  if (runtime != nullptr && runtime[0] == '/') {
-    return std::string(runtime) + "/VelnoreTool.lock";
-  }
-  return "/tmp/VelnoreTool-" + std::to_string(geteuid()) + ".lock";
+  const std::string folder = RuntimeFolder();
+  return folder.empty() ? std::string() : folder + "/VelnoreTool.lock";
 }
 
 InstanceLock::InstanceLock(std::string path) : path_(std::move(path)) {}
@@ -29,22 +81,50 @@ InstanceLock::~InstanceLock() {
   }
 }
 
+InstanceLock::Result InstanceLock::Refuse(Result result, std::string problem) {
+  problem_ = std::move(problem);
+  return result;
+}
+
 InstanceLock::Result InstanceLock::TryAcquire() {
   if (fd_ >= 0) {
     return Result::Acquired;
   }
-  // O_NOFOLLOW: in a shared folder such as /tmp another user could plant a
-  // link that makes us create or lock a file of theirs.
+  if (path_.empty()) return Refuse(Result::Unavailable, "no home folder for the lock");
+  const std::string folder = FolderOf(path_);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 && errno == ENOENT) {
+    CreateFolders(folder);
+  }
+  if (::stat(folder.c_str(), &info) != 0) {
+    return Refuse(Result::Unavailable, folder + ": " + std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
+    // The user's own file is in the way: no lock can be made, and nobody
+    // else could have put it there.
+    return Refuse(Result::Unavailable, folder + ": not a folder");
+  }
+  if (!IsPrivateFolder(info)) {
+    return Refuse(Result::Untrusted, folder + ": not a folder that only this user can write");
+  }
+  // What is already at the path must be the user's own plain file; a link,
+  // a pipe or another user's file is never opened, let alone trusted.
+  if (::lstat(path_.c_str(), &info) == 0 &&
+      (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
+    return Refuse(Result::Untrusted, path_ + ": not a regular file of this user");
+  }
+  // O_NOFOLLOW: a link put there since the check is refused all the same.
   const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
   if (fd < 0) {
-    return Result::Unavailable;
+    const int error = errno;
+    if (::lstat(path_.c_str(), &info) == 0) {
+      return Refuse(Result::Untrusted, path_ + ": " + std::strerror(error));
+    }
+    return Refuse(Result::Unavailable, path_ + ": " + std::strerror(error));
   }
-  struct stat info {};
-  // A file that another user owns could be held by them forever to keep the
-  // program from starting; it is not ours to trust.
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
     close(fd);
-    return Result::Unavailable;
+    return Refuse(Result::Untrusted, path_ + ": not a regular file of this user");
   }
   int status = 0;
   do {
@@ -53,9 +133,11 @@ InstanceLock::Result InstanceLock::TryAcquire() {
   if (status != 0) {
     const int error = errno;
     close(fd);
-    return error == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
+    if (error == EWOULDBLOCK) return Result::Busy;
+    return Refuse(Result::Unavailable, path_ + ": " + std::strerror(error));
   }
   fd_ = fd;
+  problem_.clear();
   return Result::Acquired;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The per-user single-instance lock: an exclusive flock on a lock file in the
-// user's runtime folder. The kernel drops the lock when the holding process
-// ends, crash included, so a stale file never blocks the next start.
+// The per-user single-instance lock: an exclusive flock on a lock file in a
+// folder only the user can write. The kernel drops the lock when the holding
+// process ends, crash included, so a stale file never blocks the next start.
 
 #include <string>
 
@@ -12,11 +12,21 @@ class InstanceLock {
   enum class Result {
     Acquired,     // this process is the one copy
     Busy,         // another process holds the lock
-    Unavailable,  // the lock file could not be used; run without the guard
+    Unavailable,  // no lock file can be made here (no folder, read-only,
+                  // full): the program runs without the guard
+    Untrusted,    // something that is not the user's own regular file is at
+                  // the path, or the folder is not the user's private one:
+                  // whoever put it there could take the guard away, so the
+                  // program must not start
   };
 
-  // $XDG_RUNTIME_DIR/VelnoreTool.lock, or /tmp/VelnoreTool-UID.lock when the
-  // runtime folder is not set.
+  // The user's private folder for the lock and the program's other
+  // per-session files: $XDG_RUNTIME_DIR, or, when that is not set (or not an
+  // absolute path), VelnorTOOL in $XDG_CACHE_HOME (~/.cache by default).
+  // Empty when no home folder can be found. TryAcquire creates it (0700).
+  static std::string RuntimeFolder();
+
+  // RuntimeFolder()/VelnoreTool.lock; empty when the folder is.
   static std::string DefaultPath();
 
   explicit InstanceLock(std::string path = DefaultPath());
@@ -24,15 +34,20 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Takes the lock without waiting. The descriptor stays open (and the lock
-  // held) until this object is destroyed; it is not inherited by programs
-  // this process starts.
+  // Takes the lock without waiting. A missing folder is created for the user
+  // alone. The descriptor stays open (and the lock held) until this object
+  // is destroyed; it is not inherited by programs this process starts.
   Result TryAcquire();
 
   const std::string& Path() const { return path_; }
+  // Why the last TryAcquire gave Unavailable or Untrusted, for the message.
+  const std::string& Problem() const { return problem_; }
 
  private:
+  Result Refuse(Result result, std::string problem);
+
   std::string path_;
+  std::string problem_;
   int fd_ = -1;
 };
 

@@ -1,14 +1,56 @@
 #include "app/VelnorApplication.h"
 
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/WarningBox.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
 
-VelnorApplication::VelnorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+VelnorApplication* g_application = nullptr;
+
+}  // namespace
+
+VelnorApplication::VelnorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  g_application = this;
+  // Registered after the toolkit's start, so that it runs before the
+  // toolkit's own statics are torn down.
+  static const bool registered = std::atexit(&VelnorApplication::SaveAtExit) == 0;
+  (void)registered;
+}
+
+VelnorApplication::~VelnorApplication() {
+  if (g_application == this) g_application = nullptr;
+}
+
+void VelnorApplication::SaveAtExit() {
+  VelnorApplication* app = g_application;
+  // A normal end has destroyed the application object (or closed the main
+  // form, which saved) before the exit handlers run.
+  if (app == nullptr || !app->saveAtExit_ || app->mainForm_ == nullptr || app->closed_ ||
+      app->terminating_) {
+    return;
+  }
+  // The form's state belongs to the user-interface thread; an exit from any
+  // other thread leaves it alone.
+  if (QThread::currentThread() != app->thread()) return;
+  app->terminating_ = true;
+  try {
+    app->saveAtExit_();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velnortool: the settings could not be saved: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "velnortool: the settings could not be saved\n");
+  }
+}
 
 QString VelnorApplication::FatalErrorText() {
   return QStringLiteral(
@@ -35,8 +77,22 @@ bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
     }
     return result;
   } catch (...) {
-    ApplicationEventsException(std::current_exception());
+    if (endingSession_) {
+      EndSessionAfterError(std::current_exception());
+    } else {
+      ApplicationEventsException(std::current_exception());
+    }
     return false;
+  }
+}
+
+void VelnorApplication::StopShots() {
+  // No hotkey or timer tick may start a shot while the program ends (a
+  // message box lets events through).
+  TFMain* form = qobject_cast<TFMain*>(mainForm_);
+  if (form != nullptr) {
+    if (form->Job) form->Job->Capturing = true;
+    if (form->Timer != nullptr) form->Timer->stop();
   }
 }
 
@@ -45,13 +101,8 @@ void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::excepti
   if (reporting_ || terminating_) return;
   reporting_ = true;
   terminating_ = true;
-  // The program is ending: no hotkey or timer tick may start a shot while the
-  // message box lets events through.
+  StopShots();
   TFMain* form = qobject_cast<TFMain*>(mainForm_);
-  if (form != nullptr) {
-    if (form->Job) form->Job->Capturing = true;
-    if (form->Timer != nullptr) form->Timer->stop();
-  }
   ShowTopmostWarning(mainForm_, FatalErrorText());
   if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
   reporting_ = false;
@@ -67,7 +118,28 @@ void VelnorApplication::EndSession() {
   }
   // Once the main form has closed, the loop is ending already; a second
   // signal must not run the close query (and the save) again.
-  if (mainForm_ != nullptr && !closed_) mainForm_->close();
+  if (mainForm_ != nullptr && !closed_) {
+    endingSession_ = true;
+    mainForm_->close();
+    endingSession_ = false;
+  }
+}
+
+void VelnorApplication::EndSessionAfterError(std::exception_ptr error) {
+  if (terminating_) return;
+  terminating_ = true;
+  StopShots();
+  std::string reason = "unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    reason = caught.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "velnortool: ending without saving the settings: %s\n", reason.c_str());
+  TFMain* form = qobject_cast<TFMain*>(mainForm_);
+  if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
+  QCoreApplication::exit(kErrorExitCode);
 }
 
 }  // namespace velnor

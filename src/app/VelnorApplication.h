@@ -6,6 +6,8 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace velnor {
 
@@ -14,6 +16,7 @@ class VelnorApplication final : public QApplication {
 
  public:
   VelnorApplication(int& argc, char** argv);
+  ~VelnorApplication() override;
 
   // Hands every exception that escapes event delivery to
   // ApplicationEventsException, and ends the event loop once the main
@@ -28,6 +31,15 @@ class VelnorApplication final : public QApplication {
     closed_ = false;
   }
 
+  // The save the main form's close query makes, for an end that never
+  // reaches the close: when the display connection breaks (the X server
+  // went away, or a logout took the display first), the toolkit ends the
+  // process with exit() from inside its event loop. While the main form is
+  // open (hidden in the tray too) that exit runs `save` first, as the close
+  // would have; it must need no window and no display. After a fatal error
+  // nothing is saved, as always.
+  void SetSaveAtUnexpectedExit(std::function<void()> save) { saveAtExit_ = std::move(save); }
+
   // The program-wide error handler: the fixed top-most message, then the end
   // of the program without the main form's close query, so nothing is saved.
   // Captures stop while the message is up. An error that arrives while the
@@ -35,8 +47,10 @@ class VelnorApplication final : public QApplication {
   void ApplicationEventsException(std::exception_ptr error);
 
   // The user's session ends (signal or session manager): the main form is
-  // closed the normal way, which saves. After a fatal error the program is
-  // already ending, and only the event loops are left.
+  // closed the normal way, which saves. Nobody may be there to answer a
+  // message, so an error in that close (a save that fails) goes to stderr
+  // and the program ends at once with kErrorExitCode. After a fatal error
+  // the program is already ending, and only the event loops are left.
   void EndSession();
 
   // True once ApplicationEventsException has run: the program is to end
@@ -48,8 +62,18 @@ class VelnorApplication final : public QApplication {
   static QString FatalErrorText();
 
  private:
+  // Stops every shot: the program is ending.
+  void StopShots();
+  // Registered with std::atexit: runs saveAtExit_ when the process ends
+  // while the main form is open.
+  static void SaveAtExit();
+  // An error in the close a session end asked for: stderr, then the end.
+  void EndSessionAfterError(std::exception_ptr error);
+
+  std::function<void()> saveAtExit_;
   QWidget* mainForm_ = nullptr;
   bool terminating_ = false;
+  bool endingSession_ = false;  // inside the close EndSession asked for
   bool reporting_ = false;
   bool closed_ = false;  // the main form has accepted a close
 };

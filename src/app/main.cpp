@@ -39,9 +39,14 @@ int main(int argc, char* argv[]) {
   }
 
   // Taken before anything else, held until the process ends. A lock file
-  // that cannot be used leaves the program running without the guard.
+  // that cannot be made leaves the program running without the guard; one
+  // that someone else may control stops the start (below).
   InstanceLock lock;
   const InstanceLock::Result lockResult = lock.TryAcquire();
+  if (lockResult == InstanceLock::Result::Unavailable) {
+    std::fprintf(stderr, "velnortool: running without the single-instance lock: %s\n",
+                 lock.Problem().c_str());
+  }
 
   // Hotkeys, the grab and the cursor all go through the X server: under a
   // Wayland session the program must run through XWayland, so Qt's Wayland
@@ -63,6 +68,14 @@ int main(int argc, char* argv[]) {
     ShowTopmostWarning(nullptr, QStringLiteral("既にVelnoreTOOLが起動されています"));
     return 0;
   }
+  if (lockResult == InstanceLock::Result::Untrusted) {
+    std::fprintf(stderr, "velnortool: the single-instance lock is not safe to use: %s\n",
+                 lock.Problem().c_str());
+    ShowTopmostWarning(nullptr, QStringLiteral("多重起動防止用のロックファイルを安全に使えないため"
+                                               "起動を中止します\n") +
+                                    QString::fromStdString(lock.Problem()));
+    return VelnorApplication::kErrorExitCode;
+  }
 
   // The window hides while the program sits in the tray, and message boxes
   // come and go: the program ends when the main form closes, not when the
@@ -76,6 +89,11 @@ int main(int argc, char* argv[]) {
   // query, so an end through the error handler saves nothing.
   auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
   app.SetMainForm(mainForm.get());
+  TFMain* form = mainForm.get();
+  app.SetSaveAtUnexpectedExit([form] {
+    bool canClose = true;
+    form->FormCloseQuery(canClose);
+  });
 
   SessionSignals signalWatch([&app](int) { app.EndSession(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

@@ -1,12 +1,15 @@
 #include "settings/AtomicReplace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 namespace velnor {
 namespace {
@@ -57,16 +60,56 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// ".setting.ini.tmp-": how every temporary name for `path` begins.
+std::string TemporaryPrefix(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return "." + base + ".tmp-";
+}
+
 // A temporary name in the same folder, so that rename() stays on one file
 // system and is atomic.
 std::string TemporaryName(const std::string& path, unsigned attempt) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const auto ticks =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+  return folder + TemporaryPrefix(path) + std::to_string(::getpid()) + "-" +
          std::to_string((ticks ^ (ticks >> 20)) & 0xFFFFFF) + "-" + std::to_string(attempt);
+}
+
+// Removes the temporary files that earlier saves of `path` left behind when
+// they were killed before their rename. Only what is certainly such a file
+// goes: a regular file (never a link) under the temporary name of `path` in
+// its folder, owned by this user, that no save holds (a save keeps its
+// temporary file locked until the rename) and that nothing has written to
+// for a minute (which covers the instant between a save's create and its
+// lock, and a writer that does not lock). Best effort: what cannot be
+// checked stays.
+void RemoveLeftovers(const std::string& path) {
+  const std::string prefix = TemporaryPrefix(path);
+  const int folderFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  DIR* folder = ::fdopendir(folderFd);
+  if (folder == nullptr) {
+    ::close(folderFd);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name(entry->d_name);
+    if (!name.starts_with(prefix)) continue;
+    struct stat info {};
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (now - info.st_mtime < 60) continue;
+    const int fd = ::openat(folderFd, entry->d_name,
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(folderFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(folder);
 }
 
 }  // namespace
@@ -81,13 +124,18 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   }
   if (fd < 0) return false;
   Descriptor file(fd);
-
   auto fail = [&temporary]() {
     const int saved = errno;
     ::unlink(temporary.c_str());
     errno = saved;
     return false;
   };
+
+  // Held (through a second descriptor, past the close) until the rename, so
+  // that another save's clean-up never takes this file for a leftover. A
+  // file system without locks still has the clean-up's age rule.
+  (void)::flock(file.Get(), LOCK_EX | LOCK_NB);
+  const Descriptor lockHolder(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
 
   // The settings may have been made private on purpose: keep the old mode.
   struct stat old {};
@@ -98,6 +146,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   if (::fsync(file.Get()) != 0) return fail();
   if (!file.Close()) return fail();
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
+  RemoveLeftovers(path);
 
   // Make the rename itself durable; a folder that cannot be synced changes
   // nothing about the file being complete.

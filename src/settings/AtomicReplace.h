@@ -10,7 +10,9 @@ namespace velnor {
 // Writes `content` to a new file beside `path`, flushes it to disk and
 // renames it over `path`. An existing file keeps its permission bits; a new
 // one gets 0666 under the umask. Returns false (errno set, nothing at `path`
-// changed, no temporary file left) when any step fails.
+// changed, no temporary file left) when any step fails. A save that lands
+// also removes the temporary files of earlier saves that were killed before
+// their rename (this user's, unlocked, untouched for a minute).
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace velnor

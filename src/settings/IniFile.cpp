@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/IntegerText.h"
@@ -112,7 +113,15 @@ void IniFile::Parse(std::string_view content) {
     Line line;
     const auto feed = content.find('\n');
     if (feed == std::string_view::npos) {
-      line.text = std::string(content);
+      // A lone carriage return at the very end is the line's end, as it is
+      // before a line feed: once a line follows, the two join into one line
+      // end, and the line must not read differently then.
+      std::string_view text = content;
+      if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+        line.end = "\r";
+      }
+      line.text = std::string(text);
       content = {};
     } else {
       std::string_view text = content.substr(0, feed);
@@ -172,9 +181,15 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
 }
 
 void IniFile::InsertLine(std::size_t at, std::string text) {
-  // A last line without a line end needs one before anything follows it.
-  if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty()) {
-    lines_.back().end = newline_;
+  // A last line without a whole line end needs one before anything follows
+  // it; a carriage return alone at the end of the file becomes "\r\n".
+  if (at == lines_.size() && !lines_.empty()) {
+    std::string& end = lines_.back().end;
+    if (end.empty()) {
+      end = newline_;
+    } else if (end == "\r") {
+      end = "\r\n";
+    }
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), newline_});
 }
@@ -214,7 +229,7 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Flush() const {
-  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_);
+  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_, std::strerror(errno));
 }
 
 }  // namespace velnor

@@ -58,7 +58,7 @@ class IniFile {
  private:
   struct Line {
     std::string text;  // without its line end
-    std::string end;   // "\n", "\r\n" or "" for a last line without one
+    std::string end;   // "\n", "\r\n"; for the last line also "\r" or ""
   };
   struct KeyPosition {
     std::size_t sectionLine = 0;  // index of the section header, or npos

@@ -9,10 +9,12 @@
 namespace velnor {
 
 // setting.ini could not be replaced; the file on disk is as it was.
+// `reason`, the system's word for the failure, follows the message when set.
 class ESettingsWriteError : public VelnorError {
  public:
-  explicit ESettingsWriteError(const std::string& path)
-      : VelnorError("設定ファイル " + path + " に書き込めません") {}
+  explicit ESettingsWriteError(const std::string& path, const std::string& reason = {})
+      : VelnorError("設定ファイル " + path + " に書き込めません" +
+                    (reason.empty() ? std::string() : " (" + reason + ")")) {}
 };
 
 // The autostart entry could not be written although its folder is usable.

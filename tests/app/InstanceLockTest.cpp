@@ -82,12 +82,15 @@ TEST(InstanceLock, IsNotInheritedByStartedPrograms) {
   waitpid(child, nullptr, 0);
 }
 
-// Files in a shared folder that someone else could have planted are not
-// used: the program then runs without the guard rather than being blocked.
-TEST(InstanceLock, RefusesLinksAndFilesThatAreNotPlainOwnFiles) {
+// Whatever is at the lock's path and is not the user's own regular file, or
+// a folder that others can write to, could be someone else's way to take
+// the guard away: it is never used, and the start is refused rather than
+// run unguarded. A lock that cannot be made at all is another matter.
+TEST(InstanceLock, NeverUsesWhatIsNotTheUsersOwnFileInAPrivateFolder) {
   test::TempDir dir;
   const std::string target = dir.File("target");
   std::ofstream(target) << "x";
+  const bool root = geteuid() == 0;
 
   const std::string linkToFile = dir.File("link-to-file.lock");
   std::filesystem::create_symlink(target, linkToFile);
@@ -97,23 +100,61 @@ TEST(InstanceLock, RefusesLinksAndFilesThatAreNotPlainOwnFiles) {
   std::filesystem::create_directory(folder);
   const std::string fifo = dir.File("fifo.lock");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string othersFile = dir.File("others.lock");
+  std::ofstream(othersFile) << "";
+  if (root) {
+    ASSERT_EQ(chown(othersFile.c_str(), 54321, 54321), 0);
+  }
+  const std::string shared = dir.File("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string othersFolder = dir.File("others");
+  std::filesystem::create_directory(othersFolder);
+  if (root) {
+    ASSERT_EQ(chown(othersFolder.c_str(), 54321, 54321), 0);
+  }
+  const std::string plainFile = dir.File("plain");
+  std::ofstream(plainFile) << "";
 
-  for (const std::string& path : {linkToFile, linkToNothing, folder, fifo}) {
-    SCOPED_TRACE(path);
-    InstanceLock lock(path);
-    EXPECT_EQ(lock.TryAcquire(), Result::Unavailable);
+  struct Case {
+    std::string path;
+    Result expected;
+  };
+  const Case cases[] = {
+      {linkToFile, Result::Untrusted},
+      {linkToNothing, Result::Untrusted},
+      {folder, Result::Untrusted},
+      {fifo, Result::Untrusted},
+      // Without root the file and the folder below stay ours.
+      {othersFile, root ? Result::Untrusted : Result::Acquired},
+      {shared + "/VelnoreTool.lock", Result::Untrusted},
+      {othersFolder + "/VelnoreTool.lock", root ? Result::Untrusted : Result::Acquired},
+      // A folder that cannot exist (a file is in the way): no lock at all.
+      {plainFile + "/VelnoreTool.lock", Result::Unavailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    InstanceLock lock(c.path);
+    EXPECT_EQ(lock.TryAcquire(), c.expected) << lock.Problem();
+    if (c.expected != Result::Acquired) {
+      EXPECT_FALSE(lock.Problem().empty());
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("not-there")));
+  EXPECT_FALSE(std::filesystem::exists(shared + "/VelnoreTool.lock"));
 }
 
-TEST(InstanceLock, RefusesAFileOfAnotherUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+// The folder of the lock is made when missing, for the user alone.
+TEST(InstanceLock, CreatesAMissingFolderForTheUserAlone) {
   test::TempDir dir;
-  const std::string path = dir.File("VelnoreTool.lock");
-  std::ofstream(path) << "";
-  ASSERT_EQ(chown(path.c_str(), 54321, 54321), 0);
+  const std::string path = dir.File("cache/VelnorTOOL/VelnoreTool.lock");
   InstanceLock lock(path);
-  EXPECT_EQ(lock.TryAcquire(), Result::Unavailable);
+  ASSERT_EQ(lock.TryAcquire(), Result::Acquired) << lock.Problem();
+  for (const std::string& folder : {dir.File("cache"), dir.File("cache/VelnorTOOL")}) {
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
 }
 
 TEST(InstanceLock, CreatesTheFileForTheUserAlone) {
@@ -129,33 +170,43 @@ TEST(InstanceLock, CreatesTheFileForTheUserAlone) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST(InstanceLock, DefaultPathFollowsTheRuntimeFolder) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> previous =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  const std::string fallback = "/tmp/VelnoreTool-" + std::to_string(geteuid()) + ".lock";
+TEST(InstanceLock, DefaultPathIsInAFolderOfTheUser) {
+  const char* names[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+  std::optional<std::string> saved[3];
+  for (int i = 0; i < 3; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+  }
   struct Case {
     const char* runtime;  // nullptr: unset
+    const char* cache;
+    const char* home;
     std::string expected;
   };
   const Case cases[] = {
-      {"/run/user/1000", "/run/user/1000/VelnoreTool.lock"},
-      {nullptr, fallback},
-      {"", fallback},
-      {"relative/dir", fallback},
+      {"/run/user/1000", "/c", "/h", "/run/user/1000/VelnoreTool.lock"},
+      {nullptr, nullptr, "/home/u", "/home/u/.cache/VelnorTOOL/VelnoreTool.lock"},
+      {nullptr, "/home/u/cache", "/home/u", "/home/u/cache/VelnorTOOL/VelnoreTool.lock"},
+      {"", "", "/home/u/", "/home/u/.cache/VelnorTOOL/VelnoreTool.lock"},
+      {"relative/dir", "relative/cache", "/home/u", "/home/u/.cache/VelnorTOOL/VelnoreTool.lock"},
   };
   for (const Case& c : cases) {
-    if (c.runtime) {
-      setenv("XDG_RUNTIME_DIR", c.runtime, 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
+    const char* values[] = {c.runtime, c.cache, c.home};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) {
+        setenv(names[i], values[i], 1);
+      } else {
+        unsetenv(names[i]);
+      }
     }
-    EXPECT_EQ(InstanceLock::DefaultPath(), c.expected) << (c.runtime ? c.runtime : "(unset)");
+    EXPECT_EQ(InstanceLock::DefaultPath(), c.expected) << c.expected;
+    EXPECT_EQ(InstanceLock::DefaultPath(), InstanceLock::RuntimeFolder() + "/VelnoreTool.lock");
   }
-  if (previous) {
-    setenv("XDG_RUNTIME_DIR", previous->c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
   }
 }
 

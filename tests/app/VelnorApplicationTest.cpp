@@ -21,6 +21,7 @@
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "common/Errors.h"
+#include "settings/SettingsErrors.h"
 #include "support/ImageOracle.h"
 #include "ui/TFMain.h"
 
@@ -113,6 +114,57 @@ TEST(VelnorApplication, SessionEndSignalsCloseTheMainFormOnce) {
     EXPECT_EQ(counter.closes, 1);
     App().SetMainForm(nullptr);
   }
+}
+
+// A window whose close query fails the way a save to a read-only or full
+// folder does.
+class FailingSaveForm final : public QWidget {
+ public:
+  int closes = 0;
+
+ protected:
+  void closeEvent(QCloseEvent*) override {
+    ++closes;
+    throw ESettingsWriteError("/read-only/setting.ini", "Read-only file system");
+  }
+};
+
+// A session end nobody may be there for: a failed save must not leave the
+// program waiting on a message box. The reason goes to stderr, and the
+// program ends at once with the error status.
+TEST(VelnorApplication, SessionEndWithAFailedSaveEndsWithoutAMessage) {
+  FailingSaveForm form;
+  App().SetMainForm(&form);
+  form.show();
+  BoxWatcher watcher;
+  SessionSignals watch([](int) { App().EndSession(); });
+  std::raise(SIGTERM);
+  // Were a box to come up after all, the watcher presses OK after 50 ms and
+  // the loop still ends; the test then fails on what it saw.
+  ::testing::internal::CaptureStderr();
+  const int exitCode = App().exec();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCode, VelnorApplication::kErrorExitCode);
+  EXPECT_TRUE(App().Terminating());
+  EXPECT_TRUE(watcher.seen.empty()) << "a message box waited for a person";
+  EXPECT_EQ(form.closes, 1);
+  EXPECT_NE(errors.find("/read-only/setting.ini"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Read-only file system"), std::string::npos) << errors;
+  App().SetMainForm(nullptr);
+}
+
+// The person who closes the program is there: a failed save then shows the
+// program's error message, as any error does.
+TEST(VelnorApplication, ClosingWithAFailedSaveShowsTheMessage) {
+  FailingSaveForm form;
+  App().SetMainForm(&form);
+  form.show();
+  BoxWatcher watcher;
+  QTimer::singleShot(0, &form, [&] { form.close(); });
+  EXPECT_EQ(App().exec(), VelnorApplication::kErrorExitCode);
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen.front().text, VelnorApplication::FatalErrorText());
+  App().SetMainForm(nullptr);
 }
 
 // An error escaping a handler: one top-most message with the main form as

@@ -31,7 +31,7 @@ second_start_is_refused() {
 
 step "a second start while the settings window is shown"
 second_start_is_refused
-main_window_shown || fail "the running copy's window went away"
+wait_until 5 main_window_shown || fail "the running copy's window went away"
 
 step "a second start while the first sits in the tray"
 press_start_button

@@ -1,16 +1,22 @@
 #include "settings/IniFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "IniRoundTrip.h"
+#include "ScopedEnvironment.h"
 #include "SettingsFiles.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
@@ -370,6 +376,98 @@ TEST(IniFile, GarbageFilesLoadAndAcceptWrites) {
   }
 }
 
+// A file that ends in a carriage return without a line feed: the keys the
+// program adds must not turn that return into a line end that changes what
+// the line before it says (here: splits the section header off its keys).
+TEST(IniFile, LoneCarriageReturnAtTheEndKeepsItsSection) {
+  struct Case {
+    std::string file;
+    const char* section;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"[Image\r", "Image", "Format"},
+      {"[Save\r", "Save", "Count"},
+      {"[Save]\nName=a\r", "Save", "Name"},
+      {"; note\r\n[Other]\r", "Other", "Page"},
+  };
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteText(path, c.file);
+    {
+      IniFile ini(path);
+      EXPECT_EQ(ini.Text(), c.file) << "an unchanged file must keep its bytes";
+      ini.WriteInteger(c.section, c.key, 2);
+      ini.Flush();
+    }
+    EXPECT_EQ(IniFile(path).ReadInteger(c.section, c.key, -1), 2) << ReadText(path);
+  }
+}
+
+// Random files built from the bytes that matter to the format, put through
+// load, read, write, save and reload; the same check the libFuzzer target
+// runs (see fuzz/README.md), bounded here to a few seconds.
+TEST(IniFile, RandomBytesReadBackAsWritten) {
+  std::mt19937 random(10);
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  // Pieces of lines, and the ends a line can have (a lone "\r", none).
+  const std::vector<std::string> pieces = {"[",
+                                           "]",
+                                           "=",
+                                           ";",
+                                           "\"",
+                                           "'",
+                                           " ",
+                                           "\t",
+                                           "Image",
+                                           "Save",
+                                           "Other",
+                                           "Format",
+                                           "Count",
+                                           "Name",
+                                           "Page",
+                                           "\xEF\xBB\xBF",
+                                           std::string(1, '\0'),
+                                           "\xFF",
+                                           "\x81",
+                                           "\xE3\x81",
+                                           "\xE6\x97\xA5",
+                                           "\r"};
+  const std::vector<std::string> ends = {"\n", "\r\n", "\r", "", "\n\r", "\r\r\n"};
+  // Every round saves twice, and each save syncs the file: in memory-backed
+  // storage that costs nothing, on a disk it would take minutes.
+  test::ScopedEnvironment environment;
+  if (::access("/dev/shm", W_OK) == 0) environment.Set("TMPDIR", "/dev/shm");
+  TempDir dir;
+  for (int round = 0; round < 3000; ++round) {
+    // Short files more often: most faults need only a few lines to show.
+    std::string bytes;
+    const int lines = std::uniform_int_distribution<int>(0, round % 2 == 0 ? 3 : 12)(random);
+    for (int line = 0; line < lines; ++line) {
+      // A header, a key line or anything, each with a few stray pieces.
+      const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+      if (kind == 0) bytes += "[" + pick({"Image", "Save", "Other", "image", " Save "});
+      if (kind == 0 && std::uniform_int_distribution<int>(0, 1)(random) == 0) bytes += "]";
+      if (kind == 1) bytes += pick({"Format", "Count", "Name", "Page", " name"}) + "=";
+      const int parts = std::uniform_int_distribution<int>(0, kind == 2 ? 5 : 2)(random);
+      for (int i = 0; i < parts; ++i) {
+        if (std::uniform_int_distribution<int>(0, 5)(random) == 0) {
+          bytes += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        } else {
+          bytes += pick(pieces);
+        }
+      }
+      bytes += pick(ends);
+    }
+    const std::string failure = test::CheckIniRoundTrip(bytes, dir.Path().string());
+    ASSERT_EQ(failure, "") << "round " << round << ", input " << ::testing::PrintToString(bytes);
+  }
+}
+
 // ---------------------------------------------------------------- replacing
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
@@ -392,6 +490,82 @@ TEST(IniFile, FlushKeepsTheFileModeAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"setting.ini"});
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// removes such leftovers, but only what is certainly one: this user's
+// regular file under the temporary name of this file, unlocked, untouched
+// for a minute.
+TEST(IniFile, SaveRemovesLeftoverTemporaryFilesOfEarlierSaves) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  WriteText(path, "[Save]\nName=a\n");
+  const std::filesystem::path folder = dir.Path();
+  auto age = [](const std::string& file, int seconds) {
+    const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  struct Leftover {
+    const char* name;
+    bool removed;
+    std::function<void(const std::string&)> make;
+  };
+  int lockedFd = -1;
+  const std::string target = dir.File("target");
+  WriteText(target, "someone else's");
+  const Leftover leftovers[] = {
+      {".setting.ini.tmp-4242-77-0", true,
+       [&](const std::string& f) {
+         WriteText(f, "half");
+         age(f, 120);
+       }},
+      {".setting.ini.tmp-4243-78-1", false, [&](const std::string& f) { WriteText(f, "fresh"); }},
+      {".setting.ini.tmp-4244-79-0", false,
+       [&](const std::string& f) {
+         WriteText(f, "being written");
+         age(f, 120);
+         lockedFd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+         ASSERT_EQ(::flock(lockedFd, LOCK_EX), 0);
+       }},
+      {".setting.ini.tmp-4245-80-0", ::geteuid() != 0,
+       [&](const std::string& f) {
+         WriteText(f, "other user");
+         // Without root the file stays ours, and is then a leftover too.
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(f.c_str(), 54321, 54321), 0);
+         }
+         age(f, 120);
+       }},
+      {".setting.ini.tmp-4246-81-0", false,
+       [&](const std::string& f) {
+         std::filesystem::create_symlink(target, f);
+         age(f, 120);
+       }},
+      {".setting.ini.tmp-4247-82-0", false,
+       [&](const std::string& f) {
+         std::filesystem::create_directory(f);
+         age(f, 120);
+       }},
+      {".other.ini.tmp-4248-83-0", false,
+       [&](const std::string& f) {
+         WriteText(f, "x");
+         age(f, 120);
+       }},
+  };
+  for (const Leftover& leftover : leftovers) leftover.make((folder / leftover.name).string());
+
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "b");
+  ini.Flush();
+  ::close(lockedFd);
+
+  for (const Leftover& leftover : leftovers) {
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder / leftover.name)),
+              !leftover.removed)
+        << leftover.name;
+  }
+  EXPECT_EQ(ReadText(target), "someone else's");
+  EXPECT_EQ(IniFile(path).ReadString("Save", "Name", ""), "b");
 }
 
 // A write that fails half-way (here: a file size limit, as a full disk

@@ -46,6 +46,8 @@ for _ in $(seq 1 100); do
 done
 [ -s "$session/display" ] || { echo "Xvfb did not start:" >&2; cat "$session/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$session/display")"
+# For tests that take the display away under the program.
+export VELNOR_XVFB_PID=${pids[0]}
 
 export HOME="$session/home"
 export XDG_CONFIG_HOME="$HOME/.config"

@@ -161,6 +161,45 @@ case "$scenario" in
     grep -qx 'Count=6' "$ini" || { cat "$ini" >&2; fail "the counter was not saved as 6"; }
     ;;
 
+  display-lost)
+    # The X server dies under the program sitting in the tray (as at a
+    # logout that takes the display first): the program ends, but saves as
+    # its close would, so the advanced counter is kept and the next run
+    # does not write over the shots already taken.
+    printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=5" "Path=$work/shots" "File=1" \
+      "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$ini"
+    start_program
+    wait_for_any_window
+    sleep 1
+    xdotool key Print
+    for _ in $(seq 1 200); do
+      [ -n "$(ls "$work/shots")" ] && break
+      sleep 0.05
+    done
+    [ -n "$(ls "$work/shots")" ] || fail "Print Screen took no shot"
+    sleep 0.5
+    kill -KILL "$VELNOR_XVFB_PID"
+    wait_program
+    [ "$status" != 0 ] || fail "the lost display ended the program with status 0"
+    grep -qx 'Count=6' "$ini" || { cat "$ini" "$work/program.log" >&2; fail "the counter was not saved as 6"; }
+    grep -qx 'Auto=1' "$ini" || fail "the other settings were not saved"
+    ;;
+
+  sigterm-save-fails)
+    # The end of a session while the settings cannot be saved (here a folder
+    # sits at setting.ini, which a rename cannot replace, for root too): no
+    # message waits for a person; the reason goes to stderr and the program
+    # ends with status 1.
+    mkdir -p "$ini/in-the-way"
+    start_program
+    main_window > /dev/null
+    kill -TERM "$pid"
+    wait_program
+    [ "$status" = 1 ] || { cat "$work/program.log" >&2; fail "exit status $status"; }
+    grep -q 'setting.ini' "$work/program.log" || { cat "$work/program.log" >&2; fail "no reason on stderr"; }
+    if xdotool search --onlyvisible --name '^警告$' > /dev/null; then fail "a message box came up"; fi
+    ;;
+
   autostart-entry)
     # "Startup" ticked: the close writes the entry; unticked: it removes it.
     printf '%s\n' "[Save]" "Path=$work/shots" "[Other]" "Startup=1" > "$ini"
