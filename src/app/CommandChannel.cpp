@@ -80,6 +80,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string CommandSocketPath(const std::string& lockPath) {
+  if (lockPath.empty()) return {};  // no folder for the lock: none for the socket
   static const std::string kLockSuffix = ".lock";
   std::string path = lockPath;
   if (path.size() >= kLockSuffix.size() &&
@@ -180,6 +181,11 @@ std::string FormatReply(bool ok, const std::string& text) { return (ok ? "ok " :
 
 CommandResult SendCommand(const std::string& path, const std::string& command, int timeoutMs) {
   CommandResult result;
+  if (path.empty()) {
+    // Without a folder for the lock no copy can be serving commands.
+    result.outcome = CommandResult::Outcome::NotRunning;
+    return result;
+  }
   sockaddr_un address{};
   if (!MakeAddress(path, address)) {
     result.text = "the socket path is too long: " + path;

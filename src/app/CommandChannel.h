@@ -16,8 +16,9 @@
 namespace velnor {
 
 // The socket of the copy that holds the instance lock at `lockPath`: the same
-// folder, the lock's name with ".sock" for ".lock". Kept to this one place so
-// that the socket always lives where the lock does.
+// folder (InstanceLock::RuntimeFolder for the default lock), the lock's name
+// with ".sock" for ".lock"; empty when the lock has no path. Kept to this one
+// place so that the socket always lives where the lock does.
 std::string CommandSocketPath(const std::string& lockPath);
 std::string CommandSocketPath();  // beside InstanceLock::DefaultPath()
 

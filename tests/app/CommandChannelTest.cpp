@@ -57,7 +57,11 @@ int Connect(const std::string& path) {
 TEST(CommandChannel, SocketLivesBesideTheLock) {
   EXPECT_EQ(CommandSocketPath("/run/user/1000/VelnoreTool.lock"),
             "/run/user/1000/VelnoreTool.sock");
-  EXPECT_EQ(CommandSocketPath("/tmp/VelnoreTool-1000.lock"), "/tmp/VelnoreTool-1000.sock");
+  EXPECT_EQ(CommandSocketPath("/home/u/.cache/VelnorTOOL/VelnoreTool.lock"),
+            "/home/u/.cache/VelnorTOOL/VelnoreTool.sock");
+  // No home, no lock: no socket, and the commands find no copy.
+  EXPECT_EQ(CommandSocketPath(""), "");
+  EXPECT_EQ(SendCommand("", "capture", 1000).outcome, CommandResult::Outcome::NotRunning);
 }
 
 TEST(CommandLineParse, ArgumentsTable) {
