@@ -4,10 +4,8 @@
 #include <exception>
 #include <optional>
 
-#include "capture/SaveAsJpeg.h"
-#include "capture/SaveAsPng.h"
 #include "common/StageTrace.h"
-#include "writers/bmp/WriteBmpFile.h"
+#include "writers/WriteShot.h"
 
 namespace velnor {
 
@@ -45,16 +43,15 @@ void CaptureJob::Capture(bool activeWindow) {
         Bitmap windowImage(area.Width(), area.Height(), screenImage.Format(),
                            screenImage.ColourTable());
         windowImage.CopyFrom(screenImage, area.left - monitor.left, area.top - monitor.top);
-        Save(windowImage, path);
+        LastPath = Save(windowImage, path);
       } else {
-        Save(screenImage, path);
+        LastPath = Save(screenImage, path);
       }
     } catch (...) {
       LastPath = path.Last();
       throw;
     }
     StageTrace::Mark("file closed");
-    LastPath = path.Last();
     // Wraps from 2147483647 to -2147483648 like the 32-bit counter it is.
     ShotCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ShotCount) + 1u);
   } catch (const std::exception& error) {
@@ -103,20 +100,12 @@ Rect CaptureJob::WindowArea(WindowId window, const Rect& monitor) {
   return *area;
 }
 
-void CaptureJob::Save(Bitmap& image, ShotPath& path) {
-  switch (Snapshot.SaveFormat) {
-    case 0:
-      WriteBmpFileInPlace(image, path.Make(".bmp"));
-      break;
-    case 1:
-      SaveAsJpeg(image, Snapshot.JpegQuality, path);
-      break;
-    case 2:
-      SaveAsPng(image, path);
-      break;
-    default:
-      break;  // no format chosen: nothing is written, the shot still counts
-  }
+std::string CaptureJob::Save(Bitmap& image, ShotPath& path) {
+  const std::int32_t format = Snapshot.SaveFormat;
+  // No format chosen: nothing is written, the shot still counts.
+  if (format < 0 || format > 2) return {};
+  return WriteShot(static_cast<ShotFormat>(format), image, Snapshot.JpegQuality,
+                   [&path](const std::string& extension) { return path.Name(extension); });
 }
 
 }  // namespace velnor

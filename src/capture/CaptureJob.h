@@ -40,8 +40,9 @@ class CaptureJob {
   std::optional<std::string> FixedOutputPath;
 
   // What the last capture did, for callers that report it (the one-shot
-  // tool); the resident program shows nothing. LastPath: the file written or
-  // attempted (empty when none was); LastError: the failure's message (empty
+  // tool); the resident program shows nothing. LastPath: the file written
+  // (a date-time name perhaps with a number, see ShotPath) or attempted
+  // (empty when none was); LastError: the failure's message (empty
   // after a capture that completed).
   std::string LastPath;
   std::string LastError;
@@ -59,7 +60,8 @@ class CaptureJob {
   void PaintCursor(Bitmap& image, const Rect& monitor);
   Rect WindowArea(WindowId window, const Rect& monitor);
   // The shot is done with `image` afterwards; a writer may reuse its pixels.
-  void Save(Bitmap& image, ShotPath& path);
+  // Returns the path written, empty when nothing was.
+  std::string Save(Bitmap& image, ShotPath& path);
 
   ScreenSource& screen_;
   CaptureHost& host_;

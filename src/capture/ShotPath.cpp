@@ -24,4 +24,10 @@ std::string ShotPath::Make(const std::string& extension) {
   return last_;
 }
 
+ShotName ShotPath::Name(const std::string& extension) {
+  const bool dated = !fixedPath_ && (snapshot_.NameMode == 0 || snapshot_.NameMode == 2);
+  std::string path = Make(extension);
+  return {std::move(path), dated ? ExistingFile::KeepAndNumber : ExistingFile::Replace};
+}
+
 }  // namespace velnor

@@ -7,6 +7,7 @@
 
 #include "capture/CaptureSnapshot.h"
 #include "capture/LocalClock.h"
+#include "writers/WriteShot.h"
 
 namespace velnor {
 
@@ -22,6 +23,12 @@ class ShotPath {
   // full path when the stem holds "/" or a NUL byte: the name text would
   // otherwise send the file into another folder or cut its name short.
   std::string Make(const std::string& extension);
+
+  // Make's path and what the shot does to a file already there. A name with
+  // the date and time (naming modes 0 and 2) never replaces one: two shots
+  // in one second both stay, the second as name_2.ext. The counter's names
+  // and a fixed path replace, so a reset counter writes over the old series.
+  ShotName Name(const std::string& extension);
 
   // The last path Make returned or refused; empty before the first call.
   const std::string& Last() const { return last_; }

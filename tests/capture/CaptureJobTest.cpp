@@ -1,6 +1,7 @@
 #include "capture/CaptureJob.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -336,6 +337,53 @@ TEST_F(CaptureJobTest, FailedShotKeepsTheCounterButFreesTheJob) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("gone/ScreenShot007.png")));
 }
 
+// The clock stands still: every shot falls in the same second.
+TEST_F(CaptureJobTest, DateTimeNamesNeverReplaceAnEarlierShot) {
+  job.Snapshot.SaveFormat = 0;
+  for (std::int32_t mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    job.Snapshot.NameMode = mode;
+    const std::string stem = dir.File(mode == 0 ? "3月7日9時5分2秒" : "ScreenShot_3月7日9時5分2秒");
+    std::vector<std::vector<std::uint8_t>> shots;
+    for (int shot = 0; shot < 3; ++shot) {
+      screen.root = MakeRoot(40, 30);
+      screen.root.Row(4)[8 * 4] = static_cast<std::uint8_t>(shot);  // each shot its own picture
+      job.CaptureFullScreen();
+      ASSERT_EQ(job.LastError, "");
+      EXPECT_EQ(job.LastPath,
+                shot == 0 ? stem + ".bmp" : stem + "_" + std::to_string(shot + 1) + ".bmp");
+      shots.push_back(test::ReadFileBytes(job.LastPath));
+    }
+    EXPECT_EQ(test::ReadFileBytes(stem + ".bmp"), shots[0]);
+    EXPECT_EQ(test::ReadFileBytes(stem + "_2.bmp"), shots[1]);
+    EXPECT_NE(shots[0], shots[1]);
+  }
+  EXPECT_EQ(Files(dir.Path()).size(), 6u);
+
+  // The counter's names replace, as a reset counter is meant to.
+  job.Snapshot.NameMode = 1;
+  job.ShotCount = 7;
+  job.CaptureFullScreen();
+  job.ShotCount = 7;
+  job.CaptureFullScreen();
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot007.bmp"));
+  EXPECT_EQ(Files(dir.Path()).size(), 7u);
+}
+
+// Only a regular file is replaced: a FIFO at the shot's name fails the shot
+// at once instead of waiting for a reader, and stays as it was.
+TEST_F(CaptureJobTest, FifoAtTheNameFailsTheShotAtOnce) {
+  const std::string path = dir.File("ScreenShot007.png");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  job.CaptureFullScreen();
+  EXPECT_EQ(job.LastError, "ファイル " + path + " を作成できません");
+  EXPECT_EQ(job.LastPath, path);
+  EXPECT_EQ(job.ShotCount, 7);
+  EXPECT_FALSE(job.Capturing);
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ScreenShot007.png"});
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
 TEST_F(CaptureJobTest, FixedOutputPathIsWrittenExactly) {
   job.FixedOutputPath = dir.File("exact.name");
   job.Snapshot.SaveFormat = 0;
@@ -343,6 +391,11 @@ TEST_F(CaptureJobTest, FixedOutputPathIsWrittenExactly) {
   EXPECT_EQ(job.LastPath, dir.File("exact.name"));
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"exact.name"});
   ExpectPixels(job.LastPath, 24, 20, [this](int x, int y) { return ScreenColour(x, y); });
+
+  // Asked for again, the same file is written again.
+  job.CaptureFullScreen();
+  EXPECT_EQ(job.LastPath, dir.File("exact.name"));
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"exact.name"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // fixture, the files judged by Pillow against that fixture.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,14 @@ TEST_F(ShotToolTest, FileThatCannotBeCreatedFailsWithTheWritersMessage) {
   outcome = RunScript(session + "--dir " + Quoted("gone") + " --name-mode 1");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "ファイル " + dir.File("gone/ScreenShot001.png") + " を作成できません\n");
+
+  // A FIFO is no file for a shot: refused at once, never waited on.
+  std::string fifo = dir.File("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  outcome = RunScript(session + "--output " + ShellQuote(fifo));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "ファイル " + fifo + " を作成できません\n");
 }
 
 TEST_F(ShotToolTest, NoDisplayIsAFailure) {

@@ -42,7 +42,8 @@ struct DecodedImage {
   std::uint32_t At(int x, int y) const;
 };
 
-// nullopt when Pillow cannot read the file.
+// nullopt when Pillow cannot read the file. One Pillow process serves every
+// call of a test process.
 std::optional<DecodedImage> DecodeWithPillow(const std::string& path);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "common/ByteStream.h"
 #include "common/Errors.h"
+#include "common/OutputFile.h"
 
 namespace velnor {
 
@@ -67,8 +67,7 @@ constexpr std::size_t kMostRowPieces = 4 * OutputFile::kMaxPiecesPerCall - 2;
 
 }  // namespace
 
-void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
-  OutputFile file(path);
+void WriteBmp(const Bitmap& bitmap, ByteStream& stream) {
   if (bitmap.Width() == 0 || bitmap.Height() == 0) return;
 
   // Checked before the rows are made, so a file too large for BMP stays empty.
@@ -78,31 +77,30 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
 
   // RgbQuad is blue, green, red, reserved: the table's bytes as the file stores them.
   static_assert(sizeof(RgbQuad) == 4);
-  const OutputFile::Piece pieces[] = {
+  const ByteStream::Piece pieces[] = {
       {header.Data(), kFileHeaderSize},
       {header.Data() + kFileHeaderSize, kInfoHeaderSize},
       {rows.colourTable.data(), 4 * static_cast<std::size_t>(entries)},
       {rows.pixels.data(), rows.pixels.size()},
   };
-  file.WritePieces(pieces, 4);
+  stream.WritePieces(pieces, 4);
 }
 
-void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path) {
+void WriteBmpInPlace(Bitmap& bitmap, ByteStream& stream) {
   const int width = bitmap.Width();
   const int height = bitmap.Height();
   const bool ownRowsFit = bitmap.Format() == PixelFormat::Xrgb32() && width > 0 && height > 0 &&
                           bitmap.Stride() == DibStride(width, 32) &&
                           static_cast<std::size_t>(height) <= kMostRowPieces;
   if (!ownRowsFit) {
-    WriteBmpFile(bitmap, path);
+    WriteBmp(bitmap, stream);
     return;
   }
-  OutputFile file(path);
   std::uint32_t entries = 0;
   const HeaderBytes header = MakeHeader(bitmap, entries);
 
   const std::size_t stride = bitmap.Stride();
-  std::vector<OutputFile::Piece> pieces;
+  std::vector<ByteStream::Piece> pieces;
   try {
     pieces.reserve(2 + static_cast<std::size_t>(height));
   } catch (const std::bad_alloc&) {
@@ -135,7 +133,19 @@ void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path) {
     }
     pieces.push_back({row, stride});
   }
-  file.WritePieces(pieces.data(), pieces.size());
+  stream.WritePieces(pieces.data(), pieces.size());
+}
+
+void WriteBmpFile(const Bitmap& bitmap, const std::string& path) {
+  OutputFile file(path);
+  WriteBmp(bitmap, file);
+  file.Commit();
+}
+
+void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path) {
+  OutputFile file(path);
+  WriteBmpInPlace(bitmap, file);
+  file.Commit();
 }
 
 }  // namespace velnor

@@ -5,20 +5,27 @@
 
 #include <string>
 
+#include "common/ByteStream.h"
 #include "image/Bitmap.h"
 
 namespace velnor {
 
-// Creates (or cuts to 0 bytes) the file at `path` before anything else, so a
-// later failure leaves the file behind; a bitmap without pixels leaves it
-// empty. Throws EFCreateError, EWriteError or EOutOfResources.
-void WriteBmpFile(const Bitmap& bitmap, const std::string& path);
+// The file's bytes into `stream`; a bitmap without pixels gives none.
+// Throws EWriteError (from the stream) or EOutOfResources.
+void WriteBmp(const Bitmap& bitmap, ByteStream& stream);
 
-// The same file, for a caller that is done with the bitmap's pixels: a
+// The same bytes, for a caller that is done with the bitmap's pixels: a
 // 32-bit blue-green-red-unused bitmap already holds the file's rows, so its
-// unused bytes are set to 0 in place and the rows go to the file straight
+// unused bytes are set to 0 in place and the rows go to the stream straight
 // from the bitmap, bottom first, instead of through a second copy of the
-// image. Other bitmaps are written by WriteBmpFile.
+// image. Other bitmaps are written by WriteBmp.
+void WriteBmpInPlace(Bitmap& bitmap, ByteStream& stream);
+
+// WriteBmp and WriteBmpInPlace into the file `path` (common/OutputFile.h:
+// the output file is created before anything else; a regular file at `path`
+// is replaced only once the new one is complete, and a failure leaves
+// nothing behind). Also throw EFCreateError.
+void WriteBmpFile(const Bitmap& bitmap, const std::string& path);
 void WriteBmpFileInPlace(Bitmap& bitmap, const std::string& path);
 
 }  // namespace velnor

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "common/OutputFile.h"
+
 #include "writers/jpeg/EncodeJpegData.h"
 
 namespace velnor {
@@ -17,6 +19,7 @@ void TJPEGImage::AssignBitmap(const Bitmap& bitmap) {
 void TJPEGImage::WriteToFile(const std::string& path) {
   OutputFile file(path);
   WriteToStream(file);
+  file.Commit();
 }
 
 void TJPEGImage::WriteToStream(ByteStream& stream) {

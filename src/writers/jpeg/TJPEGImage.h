@@ -23,10 +23,10 @@ class TJPEGImage {
   std::uint8_t Quality = 90;
   bool ProgressiveEncoding = false;
 
-  // Creates the file at `path` (or cuts an existing one to 0 bytes) before
-  // encoding, then writes the encoded file into it. The file is closed on
-  // every way out and never removed; after a failure it holds what was
-  // written, nothing when the encoding failed.
+  // Creates the output file (common/OutputFile.h) before encoding, writes
+  // the encoded file into it and gives it the name `path`, replacing a
+  // regular file there. After a failure nothing is left and a file at
+  // `path` is as it was.
   void WriteToFile(const std::string& path);
 
   // Encodes once per assignment, then hands the whole file to `stream` in one

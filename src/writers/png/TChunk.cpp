@@ -35,16 +35,10 @@ void TChunk::WriteFramed(ByteStream& stream, const ChunkTypeCode& type, const st
   std::uint8_t tail[4];
   PutBigEndian(tail, ~crc);
 
-  // A file takes the whole chunk in one system call; any other stream gets
-  // the three pieces in order.
-  if (auto* file = dynamic_cast<OutputFile*>(&stream)) {
-    const OutputFile::Piece pieces[] = {{head, sizeof head}, {data, size}, {tail, sizeof tail}};
-    file->WritePieces(pieces, 3);
-    return;
-  }
-  stream.Write(head, sizeof head);
-  if (size > 0) stream.Write(data, size);
-  stream.Write(tail, sizeof tail);
+  // The whole chunk in one go: a file takes it in one system call, a memory
+  // stream piece by piece.
+  const ByteStream::Piece pieces[] = {{head, sizeof head}, {data, size}, {tail, sizeof tail}};
+  stream.WritePieces(pieces, 3);
 }
 
 }  // namespace velnor

@@ -1,6 +1,6 @@
 #include "writers/png/TPNGObject.h"
 
-#include "common/ByteStream.h"
+#include "common/OutputFile.h"
 #include "image/Bitmap.h"
 #include "writers/png/EPNGHeaderNotPresent.h"
 #include "writers/png/TChunkIDAT.h"
@@ -56,6 +56,7 @@ void TPNGObject::WriteToStream(ByteStream& stream) {
 void TPNGObject::WriteToFile(const std::string& path) {
   OutputFile file(path);
   WriteToStream(file);
+  file.Commit();
 }
 
 void TPNGObject::ClearChunks() { ChunkList.SetCount(0); }

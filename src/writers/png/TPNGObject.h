@@ -51,8 +51,10 @@ class TPNGObject {
   // The signature and every chunk. An image with no pixels (zero width or
   // height) cannot be a valid PNG: nothing at all is written for it.
   void WriteToStream(ByteStream& stream);
-  // Creates (or empties) the file before anything is encoded, then writes
-  // into it. The file is left in place whatever happens.
+  // Creates the output file (common/OutputFile.h) before anything is
+  // encoded, writes into it and gives it the name `path`, replacing a
+  // regular file there. After a failure nothing is left and a file at
+  // `path` is as it was.
   void WriteToFile(const std::string& path);
   void ClearChunks();
   // The first chunk as the header; EPNGHeaderNotPresent when it is not one.

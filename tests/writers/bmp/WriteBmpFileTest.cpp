@@ -1,8 +1,8 @@
 #include "writers/bmp/WriteBmpFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -330,15 +331,28 @@ TEST(WriteBmpFile, ErrorsCarryTheProgramsTexts) {
 
   // 32768 x 32768 at 32 bits is 4 GiB of rows: more than the header's 32-bit
   // sizes can describe. Refused before any row is read (the wrapped pixels
-  // are never touched), and the created file stays empty.
+  // are never touched), and no file is left.
   std::uint8_t dummy[4] = {};
   const Bitmap huge = Bitmap::Wrap(32768, 32768, PixelFormat::Xrgb32(), dummy, 32768 * 4, nullptr);
   const std::string tooBig = dir.File("huge.bmp");
   EXPECT_EQ(MessageOf([&] { WriteBmpFile(huge, tooBig); }), "システム リソースが足りません");
-  EXPECT_EQ(std::filesystem::file_size(tooBig), 0u);
 
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
-  EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, "/dev/full"); }), "ストリームへの書き込みエラー");
+  // A disk that fills up halfway: the old file at the name stays whole.
+  const std::string old = dir.File("old.bmp");
+  { std::ofstream(old) << "old shot"; }
+  EXPECT_EQ(test::ErrorUnderFileSizeLimit(100, [&] { WriteBmpFile(bitmap, old); }),
+            "ストリームへの書き込みエラー");
+  EXPECT_EQ(ReadFileBytes(old),
+            (std::vector<std::uint8_t>{'o', 'l', 'd', ' ', 's', 'h', 'o', 't'}));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"old.bmp", "planted.bmp", "victim.txt"}));
+
+  // A device is no file for a shot, not even one that takes every byte.
+  EXPECT_EQ(MessageOf([&] { WriteBmpFile(bitmap, "/dev/null"); }),
+            "ファイル /dev/null を作成できません");
 }
 
 }  // namespace

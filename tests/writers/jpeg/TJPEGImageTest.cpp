@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/ByteStream.h"
 #include "common/Errors.h"
 #include "image/Bitmap.h"
+#include "support/FileSizeLimit.h"
 #include "support/ImageOracle.h"
 #include "writers/jpeg/EJPEG.h"
 #include "writers/jpeg/JpegTestSupport.h"
@@ -339,14 +341,24 @@ TEST(JpegErrorTest, MissingFolderFailsBeforeAnyEncoding) {
   EXPECT_FALSE(jpeg.Data().HasStream());
 }
 
+// The disk fills up halfway through the file: a write error, and the file
+// that had the name is untouched.
 TEST(JpegErrorTest, FullDiskIsReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  test::TempDir dir;
+  const std::string path = dir.File("old.jpg");
+  const std::vector<std::uint8_t> old(3000, 0xAB);
+  test::WriteBytes(path, old);
   TJPEGImage jpeg;
   jpeg.AssignBitmap(test::QuadrantBitmap(16, 16, PixelFormat::Xrgb32()));
-  EXPECT_EQ(ErrorText([&] { jpeg.WriteToFile("/dev/full"); }), "ストリームへの書き込みエラー");
+  EXPECT_EQ(test::ErrorUnderFileSizeLimit(100, [&] { jpeg.WriteToFile(path); }),
+            "ストリームへの書き込みエラー");
+  EXPECT_EQ(test::ReadFileBytes(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
-TEST(JpegErrorTest, LibraryErrorsBecomeEjpegAndLeaveTheFileEmpty) {
+TEST(JpegErrorTest, LibraryErrorsBecomeEjpegAndLeaveNoFile) {
   const std::string expected = "JPEG エラー #" + std::to_string(JERR_IMAGE_TOO_BIG);
   for (auto [width, height] :
        {std::pair{int{JPEG_MAX_DIMENSION} + 1, 1}, {1, int{JPEG_MAX_DIMENSION} + 1}}) {
@@ -358,8 +370,7 @@ TEST(JpegErrorTest, LibraryErrorsBecomeEjpegAndLeaveTheFileEmpty) {
     jpeg.ProgressiveEncoding = true;
 
     EXPECT_EQ(ErrorText([&] { jpeg.WriteToFile(path); }), expected);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 
     // A failed encoding leaves no half-made file behind to be written later.
     MemoryStream retry;

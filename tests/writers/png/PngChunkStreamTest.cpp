@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "common/ByteStream.h"
 #include "common/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/ImageOracle.h"
 #include "writers/png/EPNGDeflateError.h"
 #include "writers/png/EPNGHeaderNotPresent.h"
@@ -249,16 +252,21 @@ TEST(PngErrors, MissingFolderNamesThePath) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// The disk fills up after the signature and the header: a write error, and
+// the file that had the name is untouched.
 TEST(PngErrors, FullDiskIsAWriteError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string path = dir.File("old.png");
+  const Bytes old(500, 0x5A);
+  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 500); }
   TPNGObject png;
-  png.AssignBitmap(SmallBitmap(32));
-  try {
-    png.WriteToFile("/dev/full");
-    FAIL() << "no error";
-  } catch (const EWriteError& error) {
-    EXPECT_STREQ(error.what(), "ストリームへの書き込みエラー");
-  }
+  png.AssignBitmap(SmallBitmap(32, 200, 200));
+  EXPECT_EQ(ErrorUnderFileSizeLimit(40, [&] { png.WriteToFile(path); }),
+            "ストリームへの書き込みエラー");
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // zlib refusing its settings stops the encoder with an error; the object

@@ -1,0 +1,57 @@
+#pragma once
+// The output file of a writer. The bytes go into a hidden temporary file in
+// the target's folder, and only Commit() gives that file its name, once the
+// last byte is in. Whatever fails before, the temporary file is removed and
+// whatever already had the name stays as it was: a full disk never leaves a
+// cut-off picture under the shot's name.
+
+#include <cstddef>
+#include <string>
+
+#include "common/ByteStream.h"
+
+namespace velnor {
+
+// What a shot does to a file that already has its name.
+enum class ExistingFile {
+  // The new file takes the name (the file there is replaced as a whole).
+  Replace,
+  // The name is left to the file there: the shot takes the first free name
+  // of name.ext, name_2.ext, name_3.ext, ...
+  KeepAndNumber,
+};
+
+class OutputFile final : public ByteStream {
+ public:
+  // Creates the temporary file (exclusively, not through a symbolic link,
+  // mode 0666 under the umask). Throws EFCreateError naming `path` when the
+  // path ends in "/", when (with Replace) anything but a regular file is at
+  // `path` (a folder, a FIFO, a socket, a device, a symbolic link), or when
+  // the temporary file cannot be created in the folder.
+  explicit OutputFile(std::string path, ExistingFile existing = ExistingFile::Replace);
+  // Removes the temporary file unless Commit() named it.
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(const void* data, std::size_t size) override;
+  // Few system calls: writev, up to kMaxPiecesPerCall pieces each.
+  static constexpr std::size_t kMaxPiecesPerCall = 1024;
+  void WritePieces(const Piece* pieces, std::size_t count) override;
+
+  // Closes the file (a failing close is a write error, EWriteError) and
+  // gives it its name; returns the name it took. EFCreateError when the name
+  // cannot be given. Call at most once.
+  std::string Commit();
+
+ private:
+  void CreateTemporary();
+  std::string TakeFreeName();
+
+  std::string path_;
+  ExistingFile existing_;
+  std::string temporary_;  // empty once the file has its name
+  int fd_ = -1;
+};
+
+}  // namespace velnor

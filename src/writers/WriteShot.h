@@ -1,0 +1,36 @@
+#pragma once
+// The one way a shot reaches its file, whatever the format.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/OutputFile.h"
+#include "image/Bitmap.h"
+
+namespace velnor {
+
+// The numbers are the ones the settings store.
+enum class ShotFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2 };
+
+// Where a shot goes, and what happens to a file that already has the name.
+struct ShotName {
+  std::string path;
+  ExistingFile existing = ExistingFile::Replace;
+};
+
+// Gives the name for the format's extension (with its dot: ".png"). May
+// throw (EFCreateError for a name that cannot be a file).
+using ShotNamer = std::function<ShotName(const std::string& extension)>;
+
+// Writes `bitmap` as a BMP file at its own depth, a progressive JPEG file at
+// the low 8 bits of `jpegQuality`, or a PNG file. `name` is asked once,
+// after the writer has taken the bitmap and before the file is created, so a
+// name made from the clock carries the moment of saving. The shot is done
+// with `bitmap` afterwards: the BMP writer may change its unused bytes.
+// Returns the path written (with ExistingFile::KeepAndNumber perhaps a
+// numbered one). Every failure goes on to the caller, and leaves no file.
+std::string WriteShot(ShotFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
+                      const ShotNamer& name);
+
+}  // namespace velnor
