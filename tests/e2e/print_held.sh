@@ -64,7 +64,10 @@ click_settings_and_start() {
   open_tray_menu
   xdotool key s
   wait_until 10 main_window_shown || fail "the settings item did not bring the window back"
+  # The old icon must be gone first, or it could pass for the new one.
+  wait_until 10 tray_icon_gone || fail "the tray icon stayed with the settings window up"
   press_start_button
+  wait_until 10 main_window_hidden || fail "the window stayed up after the start button"
   wait_until 10 tray_icon_shown || fail "no tray icon appeared"
 }
 click_settings_and_start

@@ -15,6 +15,7 @@ Bitmap NullScreen::Grab(const Rect&) { throw VelnorError("no screen in window te
 
 void MainWindowTest::SetUp() {
   main_ = std::make_unique<TFMain>(screen_);
+  main_->TrayAvailable = [] { return true; };  // a desktop with a tray
   dir_ = std::make_unique<TFDir>();
   main_->FolderPicker = dir_.get();
 }

@@ -47,6 +47,7 @@ class SettingsWindowTest : public ::testing::Test {
     env_.Set("HOME", dir_.File("home"));
     SetSettingsFilePathForTesting(IniPath());
     main_ = std::make_unique<TFMain>(screen_);
+    main_->TrayAvailable = [] { return true; };  // a desktop with a tray
   }
   void TearDown() override {
     main_.reset();
