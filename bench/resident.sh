@@ -52,7 +52,8 @@ run() {
   echo "Display $DISPLAY ${size}x24, format $format; first shot left out, then $shots shots:"
   # The first shot also sets up the shared segment; the rest are the steady state.
   local times
-  times=$(awk '/velnor-trace: file closed/ { n++; if (n > 1) print $(NF - 4) }' "$work/trace")
+  # From 1000 ms on the number joins the opening parenthesis.
+  times=$(awk '/velnor-trace: file closed/ { n++; v = $(NF - 4); sub(/^\(/, "", v); if (n > 1) print v }' "$work/trace")
   echo "  key event to closed file, ms:" $times
   echo "$times" | sort -n | awk '{ t[NR] = $1 } END { printf "median %.1f ms, min %.1f, max %.1f\n", t[int((NR + 1) / 2)], t[1], t[NR] }'
   if [ -n "${VELNOR_RESIDENT_TRACE:-}" ]; then cat "$work/trace"; fi

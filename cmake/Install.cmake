@@ -8,32 +8,61 @@ if(TARGET velnor_settings)
     VELNOR_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
 endif()
 
-foreach(program velnortool velnortool-shot)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+if(TARGET velnortool)
+  install(TARGETS velnortool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The installed one-shot tool uses the shared libraries, so the system's
+# security updates reach it; a build that links them into its own tool
+# also builds this shared copy for installing.
+if(TARGET velnortool-shot-shared)
+  install(TARGETS velnortool-shot-shared RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+elseif(TARGET velnortool-shot)
+  install(TARGETS velnortool-shot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # Manual pages go out compressed, as man and the Debian tools expect them;
 # -n leaves the name and time out so that the package builds the same twice.
+# Each page in English and in Japanese (data/man/ja, UTF-8).
 set(velnor_man_pages)
 foreach(program velnortool velnortool-shot)
   if(NOT TARGET ${program})
     continue()
   endif()
-  set(copy ${PROJECT_BINARY_DIR}/man/${program}.1)
-  set(compressed ${copy}.gz)
-  add_custom_command(
-    OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/man/${program}.1 ${copy}
-    COMMAND gzip -9 -n -f ${copy}
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${program}.1
-    COMMENT "Compressing the manual page ${program}.1"
-    VERBATIM)
-  list(APPEND velnor_man_pages ${compressed})
+  foreach(language en ja)
+    if(language STREQUAL en)
+      set(folder "")
+      set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+    else()
+      set(folder ${language}/)
+      set(destination ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+    endif()
+    set(copy ${PROJECT_BINARY_DIR}/man/${folder}${program}.1)
+    add_custom_command(
+      OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/man/${folder}${program}.1 ${copy}
+      COMMAND gzip -9 -n -f ${copy}
+      DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${folder}${program}.1
+      COMMENT "Compressing the manual page ${folder}${program}.1"
+      VERBATIM)
+    list(APPEND velnor_man_pages ${copy}.gz)
+    install(FILES ${copy}.gz DESTINATION ${destination})
+  endforeach()
 endforeach()
-add_custom_target(velnor_man_pages ALL DEPENDS ${velnor_man_pages})
-install(FILES ${velnor_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The package's documents: the copyright file as is, the changelog
+# compressed as the Debian tools expect it.
+set(velnor_changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(
+  OUTPUT ${velnor_changelog}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/debian/changelog
+          ${PROJECT_BINARY_DIR}/doc/changelog
+  COMMAND gzip -9 -n -f ${PROJECT_BINARY_DIR}/doc/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(velnor_man_pages ALL DEPENDS ${velnor_man_pages} ${velnor_changelog})
+install(FILES data/debian/copyright ${velnor_changelog}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velnortool)
 
 # The desktop's view of the tray program: its launcher, its entry in the
 # software catalogue and its icon. A build without the tray program has none.
@@ -58,13 +87,19 @@ set(CPACK_PACKAGE_NAME velnortool)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "VelnorTOOL developers")
 set(CPACK_PACKAGE_CONTACT "VelnorTOOL developers <velnortool@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Silent screenshot tool for the system tray")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"Silent screenshot tool for the system tray
- VelnorTOOL lives in the system tray: Print Screen saves the whole primary
- screen, Alt+Print Screen the active window with its frame, and an interval
- timer saves shots on its own, as BMP, progressive JPEG or PNG, without a
- dialog. velnortool-shot takes one shot from a script or a shortcut.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "silent screenshot tool for the system tray")
+# CPack puts the summary first; this is the text below it.
+set(CPACK_PACKAGE_DESCRIPTION
+"VelnorTOOL (Automatic Screen Velnor) lives in the system tray: Print Screen
+saves the whole primary screen, Alt+Print Screen the active window with its
+frame, and an optional interval timer saves shots on its own. Every shot goes
+into one folder without a dialog, as BMP, progressive JPEG or PNG, named from
+the date and time or from a text and a counter, with the mouse cursor painted
+in if wanted. The settings window and messages are in Japanese.
+
+velnortool-shot takes a single shot from a script or a desktop shortcut and
+prints the path of the file it wrote. Both programs need an X11 session (or
+XWayland).")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velnortool.example.org/")

@@ -21,3 +21,14 @@ endif()
 function(velnor_target name)
   target_link_libraries(${name} PRIVATE velnor_warnings)
 endfunction()
+
+# velnor_gcc12_false_report(SOURCE WARNING...): silences GCC 12's WARNINGs
+# (without the -W) in one source file, where GCC 12 reports its own inlined
+# library code as faulty. Call it beside the source, with the reason; later
+# compilers keep every warning.
+function(velnor_gcc12_false_report source)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(TRANSFORM ARGN PREPEND "-Wno-")
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${ARGN})
+  endif()
+endfunction()

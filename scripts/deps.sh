@@ -1,14 +1,20 @@
+# shellcheck shell=bash
 # Debian packages the project needs, and a function that makes sure they are
 # there. Sourced by ./run.sh and ./test.sh.
 
+# (The lists are read by the scripts that source this file.)
+# shellcheck disable=SC2034
 VELNOR_BUILD_PACKAGES="g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-keysyms1-dev"
-VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk"
+# hsetroot shows a desktop picture on the virtual screen of the demo.
+# shellcheck disable=SC2034
+VELNOR_RUN_PACKAGES="xvfb openbox trayer xdotool x11-utils fonts-noto-cjk hsetroot"
 VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil pngcheck
   libjpeg-turbo-progs x11-apps imagemagick desktop-file-utils dpkg-dev file"
-# The install tests: AppStream validation and manual-page rendering.
-VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db"
+# The install tests: AppStream validation, manual-page rendering and the
+# Debian package's own checker; shellcheck reads the project's scripts.
+VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db lintian shellcheck"
 
 # velnor_ensure_packages PACKAGE...: installs what is missing with apt-get
 # when run as root; otherwise prints the exact command and fails.

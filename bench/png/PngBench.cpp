@@ -2,7 +2,8 @@
 // stage, at three screen sizes: reading the bitmap into the pixel store,
 // turning the stored rows into Sub-filtered scanlines, zlib level 7 alone
 // over those scanlines, and the whole writer (a new object, the bitmap
-// assigned, the file written) into memory, onto a tmpfs and onto disk.
+// assigned, the file written) into memory, onto a tmpfs and onto disk, and
+// the whole writer with 1, 2 and 4 threads against the single stream.
 // MB/s counts the picture's 24-bit pixels (width x height x 3), not the file.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ByteStream.h"
@@ -19,6 +25,7 @@
 #include "writers/png/TChunkIDAT.h"
 #include "writers/png/TChunkIHDR.h"
 #include "writers/png/TPNGObject.h"
+#include "writers/png/WorkerPool.h"
 
 namespace velnor {
 namespace {
@@ -165,6 +172,63 @@ void BM_PngWriter_Memory(benchmark::State& state) {
   CountPixels(state, bitmap, fileBytes);
 }
 
+// Processor time of each of this process's threads so far, in ns, from
+// /proc/self/task/*/schedstat (its first field).
+std::map<std::string, double> ThreadRuntimes() {
+  std::map<std::string, double> runtimes;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) runtimes[task.path().filename().string()] = ns;
+  }
+  return runtimes;
+}
+
+// The whole writer into memory on a pool of its own with range(2) threads
+// (the caller counted); 0: one band, that is the single zlib stream the
+// writer made before it used bands. Wall time, and the processor time of
+// the whole process, every thread counted.
+void BM_PngWriterThreads(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  const auto threads = static_cast<unsigned>(state.range(2));
+  WorkerPool pool(std::max(threads, 1u));
+  std::size_t fileBytes = 0;
+  const auto before = ThreadRuntimes();
+  for (auto _ : state) {
+    TPNGObject png;
+    png.AssignBitmap(bitmap);
+    auto* idat = png.ChunkList.FindChunk<TChunkIDAT>();
+    if (idat == nullptr) {
+      state.SkipWithError("no image data chunk");
+      break;
+    }
+    idat->Pool = &pool;
+    if (threads == 0) idat->BandRows = static_cast<std::size_t>(bitmap.Height());
+    MemoryStream out;
+    png.WriteToStream(out);
+    fileBytes = out.Size();
+    benchmark::DoNotOptimize(out.Bytes().data());
+  }
+  // The busiest thread's processor time per file: the wall time the writer
+  // would take with a free core for each thread, whatever else the machine
+  // runs meanwhile.
+  double busiest = 0;
+  for (const auto& [task, ns] : ThreadRuntimes()) {
+    const auto was = before.find(task);
+    busiest = std::max(busiest, ns - (was == before.end() ? 0.0 : was->second));
+  }
+  state.counters["busiest_thread_ms"] = busiest / 1e6 / static_cast<double>(state.iterations());
+  CountPixels(state, bitmap, fileBytes);
+}
+
+void ApplyThreads(benchmark::internal::Benchmark* bench) {
+  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    for (const int threads : {0, 1, 2, 4}) bench->Args({width, height, threads});
+  }
+  bench->ArgNames({"w", "h", "threads"})->Unit(benchmark::kMillisecond);
+  bench->MeasureProcessCPUTime()->UseRealTime();
+}
+
 void WriteFile(benchmark::State& state, bench::ScratchFolder::Place place) {
   const Bitmap bitmap = Fixture(state);
   bench::ScratchFolder folder(place);
@@ -197,6 +261,7 @@ BENCHMARK(BM_PngDeflateLevel7Batched)
     ->Args({1920, 1080, 256 << 10})
     ->Args({1920, 1080, 8 << 20});
 BENCHMARK(BM_PngWriter_Memory)->Apply(ApplySizes);
+BENCHMARK(BM_PngWriterThreads)->Apply(ApplyThreads);
 BENCHMARK(BM_PngWriter_FileTmpfs)->Apply(ApplySizes);
 BENCHMARK(BM_PngWriter_FileDisk)->Apply(ApplySizes);
 

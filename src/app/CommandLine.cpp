@@ -83,7 +83,10 @@ int RunCommandLine(const CommandLine& line, const std::string& socketPath, std::
       return std::fputs(kCommandUsage, out) >= 0 && std::fflush(out) == 0 ? kCommandDone
                                                                           : kCommandFailed;
     case CommandLine::Action::Version:
-      return std::fputs("velnortool " VELNOR_VERSION "\n", out) >= 0 && std::fflush(out) == 0
+      // The same two lines as velnortool-shot: name and version, then what
+      // the program is.
+      return std::fputs("velnortool " VELNOR_VERSION "\nAutomatic Screen Velnor\n", out) >= 0 &&
+                     std::fflush(out) == 0
                  ? kCommandDone
                  : kCommandFailed;
     case CommandLine::Action::Bad:

@@ -1,5 +1,6 @@
 #include "app/ProgramCommands.h"
 
+#include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
@@ -22,27 +23,28 @@ CommandReply CaptureResult(const CaptureJob& job) {
 
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {
   if (command == "capture" || command == "capture-window") {
-    if (!form.Resident()) {
+    ResidentController& resident = *form.Resident;
+    if (!resident.IsResident()) {
       return CommandReply{false,
                           "the settings window is open; captures work once the start button "
                           "has put the program into the tray"};
     }
     // A shot from a key or the timer lets events run while it works; this
     // one follows it rather than starting inside it.
-    if (form.Job->Capturing) return std::nullopt;
+    if (resident.Job->Capturing) return std::nullopt;
     if (command == "capture") {
-      form.N2Click();
+      resident.N2Click();
     } else {
-      form.CaptureActiveWindow();
+      resident.CaptureActiveWindow();
     }
-    return CaptureResult(*form.Job);
+    return CaptureResult(*resident.Job);
   }
   if (command == "settings") {
-    form.N1Click();
+    form.Resident->N1Click();
     return CommandReply{true, {}};
   }
   if (command == "quit") {
-    form.Exit1Click();
+    form.Resident->Exit1Click();
     return CommandReply{true, {}};
   }
   return CommandReply{false, "unknown command '" + command + "'"};

@@ -89,11 +89,21 @@ bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
 void VelnorApplication::StopShots() {
   // No hotkey or timer tick may start a shot while the program ends (a
   // message box lets events through).
-  TFMain* form = qobject_cast<TFMain*>(mainForm_);
-  if (form != nullptr) {
-    if (form->Job) form->Job->Capturing = true;
-    if (form->Timer != nullptr) form->Timer->stop();
+  ResidentController* resident = Resident();
+  if (resident != nullptr) {
+    if (resident->Job) resident->Job->Capturing = true;
+    if (resident->Timer != nullptr) resident->Timer->stop();
   }
+}
+
+ResidentController* VelnorApplication::Resident() const {
+  TFMain* form = qobject_cast<TFMain*>(mainForm_);
+  return form != nullptr ? form->Resident : nullptr;
+}
+
+void VelnorApplication::HideTrayIcon() const {
+  ResidentController* resident = Resident();
+  if (resident != nullptr && resident->TrayIcon != nullptr) resident->TrayIcon->hide();
 }
 
 void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::exception_ptr error) {
@@ -102,9 +112,8 @@ void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::excepti
   reporting_ = true;
   terminating_ = true;
   StopShots();
-  TFMain* form = qobject_cast<TFMain*>(mainForm_);
   ShowTopmostWarning(mainForm_, FatalErrorText());
-  if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
+  HideTrayIcon();
   reporting_ = false;
   // Ends every running event loop; when none runs yet (the error came from the
   // form's creation), the program start sees Terminating() instead.
@@ -137,8 +146,7 @@ void VelnorApplication::EndSessionAfterError(std::exception_ptr error) {
   } catch (...) {
   }
   std::fprintf(stderr, "velnortool: ending without saving the settings: %s\n", reason.c_str());
-  TFMain* form = qobject_cast<TFMain*>(mainForm_);
-  if (form != nullptr && form->TrayIcon != nullptr) form->TrayIcon->hide();
+  HideTrayIcon();
   QCoreApplication::exit(kErrorExitCode);
 }
 

@@ -11,6 +11,8 @@
 
 namespace velnor {
 
+class ResidentController;
+
 class VelnorApplication final : public QApplication {
   Q_OBJECT
 
@@ -64,6 +66,9 @@ class VelnorApplication final : public QApplication {
  private:
   // Stops every shot: the program is ending.
   void StopShots();
+  // The main form's resident controller, or null before the form exists.
+  ResidentController* Resident() const;
+  void HideTrayIcon() const;
   // Registered with std::atexit: runs saveAtExit_ when the process ends
   // while the main form is open.
   static void SaveAtExit();

@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
     if (mainForm->ShowMainFormOnStart) mainForm->show();
     exitCode = app.exec();
   }
-  if (mainForm->TrayIcon != nullptr) mainForm->TrayIcon->hide();
+  if (mainForm->Resident->TrayIcon != nullptr) mainForm->Resident->TrayIcon->hide();
   app.SetMainForm(nullptr);
   mainForm->FolderPicker = nullptr;
   folderPicker.reset();

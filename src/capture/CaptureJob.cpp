@@ -21,6 +21,7 @@ void CaptureJob::CaptureActiveWindow() { Capture(true); }
 void CaptureJob::Capture(bool activeWindow) {
   LastPath.clear();
   LastError.clear();
+  LastFailure = nullptr;
   Capturing = true;
   try {
     host_.SetTrayIcon(TrayIconKind::Capture);
@@ -56,8 +57,10 @@ void CaptureJob::Capture(bool activeWindow) {
     ShotCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ShotCount) + 1u);
   } catch (const std::exception& error) {
     LastError = error.what();
+    LastFailure = std::current_exception();
   } catch (...) {
     LastError = "unknown error";
+    LastFailure = std::current_exception();
   }
   try {
     host_.SetTrayIcon(TrayIconKind::Program);

@@ -4,6 +4,7 @@
 // menu; the one-shot tool runs it without a window.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,8 @@ class CaptureJob {
   // after a capture that completed).
   std::string LastPath;
   std::string LastError;
+  // The failure itself, for a caller that words its own message.
+  std::exception_ptr LastFailure;
 
   // Both swallow every failure; see CaptureJob.cpp.
   void CaptureFullScreen();

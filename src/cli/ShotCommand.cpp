@@ -1,7 +1,13 @@
 #include "cli/ShotCommand.h"
 
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "common/IntegerText.h"
 
@@ -10,14 +16,15 @@ namespace velnor {
 const char* const kShotUsage =
     "usage: velnortool-shot [--window] [--cursor] [--format bmp|jpeg|png] [--quality N]\n"
     "                       [--output FILE | --dir DIR [--name-mode 0|1|2] [--name TEXT] [--count "
-    "N]]\n"
+    "N|next]]\n"
     "       velnortool-shot --help | --version\n"
     "\n"
     "Takes one screenshot of the primary screen and prints the path of the file it wrote.\n"
     "\n"
     "  --window          the active window with its frame instead of the whole screen\n"
     "  --cursor          paint the mouse cursor into the shot\n"
-    "  --format FORMAT   bmp, jpeg (progressive) or png; default png\n"
+    "  --format FORMAT   bmp, jpeg (progressive) or png; default the --output file's\n"
+    "                    extension (.bmp, .jpg, .jpeg, .png), else png\n"
     "  --quality N       JPEG quality 0 to 100; default 100\n"
     "  --output FILE     write exactly to FILE\n"
     "  --dir DIR         write into DIR under a generated name; default the current folder\n"
@@ -25,27 +32,88 @@ const char* const kShotUsage =
     "(ScreenShot001),\n"
     "                    2 TEXT, \"_\" and the date and time; default 0\n"
     "  --name TEXT       the name text of modes 1 and 2; default ScreenShot\n"
-    "  --count N         the counter of mode 1; default 1\n"
+    "  --count N|next    the counter of mode 1; next: one more than the highest counter\n"
+    "                    already in DIR for TEXT; default 1\n"
     "\n"
     "Exit status: 0 written, 1 the shot or the file failed, 2 bad arguments.\n";
 
 namespace {
 
-std::int32_t Number(std::string_view option, const std::string& text) {
+constexpr const char* kFormatNames[] = {"bmp", "jpeg", "png"};
+
+// The format an output file's extension names, if it names one.
+std::optional<std::int32_t> FormatOfExtension(const std::string& path) {
+  std::size_t dot = path.rfind('.');
+  std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  std::string extension;
+  for (char c : path.substr(dot + 1)) {
+    extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (extension == "bmp") return 0;
+  if (extension == "jpg" || extension == "jpeg") return 1;
+  if (extension == "png") return 2;
+  return std::nullopt;
+}
+
+// The counter in a file name of the counter mode: exactly what the name
+// maker writes for some number ("007", "-005", "1234"), nothing else.
+std::optional<std::int32_t> CounterOf(std::string_view text) {
+  std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  if (digits.size() < 3 || digits.size() > 10) return std::nullopt;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
   std::optional<std::int32_t> value = TryStrToInt(text);
-  if (!value) throw ShotUsageError(std::string(option) + " needs an integer, not '" + text + "'");
-  return *value;
+  if (!value) return std::nullopt;
+  char written[16];
+  int length = std::snprintf(written, sizeof written, "%3.3d", static_cast<int>(*value));
+  if (std::string_view(written, static_cast<std::size_t>(length)) != text) return std::nullopt;
+  return value;
 }
 
 }  // namespace
 
-ShotCommand ParseShotCommand(const std::vector<std::string>& args) {
+std::int32_t NextFreeCounter(const std::string& folder, const std::string& nameText) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) throw std::system_error(errno, std::generic_category(), folder);
+  std::optional<std::int32_t> highest;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    std::string_view name = entry->d_name;
+    if (name.substr(0, nameText.size()) != nameText) continue;
+    name.remove_prefix(nameText.size());
+    for (std::string_view extension : {".bmp", ".jpg", ".png"}) {
+      if (name.size() <= extension.size() ||
+          name.substr(name.size() - extension.size()) != extension) {
+        continue;
+      }
+      std::optional<std::int32_t> counter =
+          CounterOf(name.substr(0, name.size() - extension.size()));
+      if (counter && (!highest || *counter > *highest)) highest = counter;
+    }
+  }
+  if (!highest) return 1;
+  // Past the largest counter the name maker wraps, as the program's own counter does.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(*highest) + 1u);
+}
+
+ShotCommand ParseShotCommand(const std::vector<std::string>& args, ShotLanguage language) {
+  auto error = [language](ShotMessage message, std::vector<std::string> texts = {}) {
+    return ShotUsageError(ShotText(language, message, texts));
+  };
+  auto number = [&](const std::string& option, const std::string& text) {
+    std::optional<std::int32_t> value = TryStrToInt(text);
+    if (!value) throw error(ShotMessage::NeedsInteger, {option, text});
+    return *value;
+  };
+
   ShotCommand command;
   command.snapshot.SaveFormat = 2;
   command.snapshot.JpegQuality = 100;
   command.snapshot.NameMode = 0;
   command.snapshot.NameText = "ScreenShot";
   std::optional<std::string> dir;
+  std::optional<std::int32_t> format;
   bool namingGiven = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -58,11 +126,11 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args) {
     }
     auto value = [&]() -> std::string {
       if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw ShotUsageError(option + " needs a value");
+      if (i + 1 >= args.size()) throw error(ShotMessage::NeedsValue, {option});
       return args[++i];
     };
     auto flag = [&]() {
-      if (inlineValue) throw ShotUsageError(option + " takes no value");
+      if (inlineValue) throw error(ShotMessage::TakesNoValue, {option});
     };
 
     if (option == "--help") {
@@ -78,47 +146,59 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args) {
       flag();
       command.cursor = true;
     } else if (option == "--format") {
-      std::string format = value();
-      if (format == "bmp")
-        command.snapshot.SaveFormat = 0;
-      else if (format == "jpeg")
-        command.snapshot.SaveFormat = 1;
-      else if (format == "png")
-        command.snapshot.SaveFormat = 2;
-      else
-        throw ShotUsageError("--format is bmp, jpeg or png, not '" + format + "'");
+      std::string name = value();
+      format.reset();
+      for (std::int32_t f = 0; f < 3; ++f) {
+        if (name == kFormatNames[static_cast<std::size_t>(f)]) format = f;
+      }
+      if (!format) throw error(ShotMessage::BadFormat, {name});
     } else if (option == "--quality") {
-      command.snapshot.JpegQuality = Number(option, value());
+      std::string text = value();
+      std::int32_t quality = number(option, text);
+      if (quality < 0 || quality > 100) throw error(ShotMessage::BadQuality, {text});
+      command.snapshot.JpegQuality = quality;
     } else if (option == "--output") {
       command.output = value();
-      if (command.output->empty()) throw ShotUsageError("--output needs a file name");
+      if (command.output->empty()) throw error(ShotMessage::EmptyOutput);
     } else if (option == "--dir") {
       dir = value();
-      if (dir->empty()) throw ShotUsageError("--dir needs a folder");
+      if (dir->empty()) throw error(ShotMessage::EmptyDir);
     } else if (option == "--name-mode") {
-      std::int32_t mode = Number(option, value());
-      if (mode < 0 || mode > 2) throw ShotUsageError("--name-mode is 0, 1 or 2");
+      std::int32_t mode = number(option, value());
+      if (mode < 0 || mode > 2) throw error(ShotMessage::BadNameMode);
       command.snapshot.NameMode = mode;
       namingGiven = true;
     } else if (option == "--name") {
       command.snapshot.NameText = value();
       namingGiven = true;
     } else if (option == "--count") {
-      command.count = Number(option, value());
+      std::string text = value();
+      command.countNext = text == "next";
+      if (!command.countNext) {
+        std::optional<std::int32_t> count = TryStrToInt(text);
+        if (!count) throw error(ShotMessage::BadCount, {text});
+        command.count = *count;
+      }
       namingGiven = true;
     } else {
-      throw ShotUsageError("unknown argument '" + args[i] + "'");
+      throw error(ShotMessage::UnknownArgument, {args[i]});
     }
   }
 
   if (command.action != ShotCommand::Action::Shoot) return command;
-  if (command.output && (dir || namingGiven)) {
-    throw ShotUsageError(
-        "--output names the file itself: no --dir, --name-mode, --name or --count with it");
-  }
+  if (command.output && (dir || namingGiven)) throw error(ShotMessage::OutputExcludesNaming);
   if (command.snapshot.NameMode != 0 && command.snapshot.NameText.empty()) {
-    throw ShotUsageError("--name must not be empty with --name-mode 1 or 2");
+    throw error(ShotMessage::EmptyName);
   }
+  if (command.output) {
+    std::optional<std::int32_t> named = FormatOfExtension(*command.output);
+    if (format && named && *format != *named) {
+      throw error(ShotMessage::FormatContradictsExtension,
+                  {kFormatNames[static_cast<std::size_t>(*format)], *command.output});
+    }
+    if (!format) format = named;
+  }
+  command.snapshot.SaveFormat = format.value_or(2);
   std::string folder = dir.value_or(".");
   if (folder.back() != '/') folder += '/';
   command.snapshot.SavePath = folder;

@@ -27,6 +27,9 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // huge pages, so each 2 MiB of it costs one fault.
 void PrepareShotHeap() {
   mallopt(M_MMAP_MAX, 0);
+  // The PNG encoder's worker threads would otherwise each get an arena of
+  // their own, fresh small pages outside this heap.
+  mallopt(M_ARENA_MAX, 1);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // Growing the heap by the reserve and giving it back to malloc leaves the

@@ -2,16 +2,23 @@
 // resident program, for scripts and desktop shortcuts. No toolkit is loaded;
 // the only set-up is the display connection the shot needs.
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "capture/CaptureJob.h"
 #include "cli/NoTrayHost.h"
 #include "cli/ShotCommand.h"
 #include "cli/ShotHeap.h"
+#include "cli/ShotMessages.h"
+#include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "platform/X11ScreenSource.h"
 
@@ -22,16 +29,71 @@ constexpr int kWritten = 0;
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
+// The platform's wording when no connection came about; any other failure
+// to open the display has a reason worth printing.
+constexpr const char* kNoConnection = "Cannot connect to the X display";
+
+velnor::ShotLanguage language = velnor::ShotLanguage::English;
+
 int PrintLine(std::FILE* stream, const std::string& text) {
   bool ok = std::fputs(text.c_str(), stream) >= 0 && std::fputc('\n', stream) != EOF &&
             std::fflush(stream) == 0;
   return ok ? 0 : -1;
 }
 
-int Shoot(const velnor::ShotCommand& command) {
+// One line on stderr: the program's name, the message and the system's reason if it gave one.
+int Fail(velnor::ShotMessage message, const std::vector<std::string>& args = {},
+         const std::string& reason = {}) {
+  std::string line = "velnortool-shot: " + velnor::ShotText(language, message, args);
+  if (!reason.empty()) line += ": " + reason;
+  PrintLine(stderr, line);
+  return kFailed;
+}
+
+std::string Reason(int systemError) {
+  return systemError != 0 ? std::strerror(systemError) : std::string();
+}
+
+// Words the capture job's failure for the user.
+int ReportFailure(const velnor::CaptureJob& job) {
+  try {
+    if (job.LastFailure) std::rethrow_exception(job.LastFailure);
+  } catch (const velnor::EFCreateError& error) {
+    return Fail(velnor::ShotMessage::CannotCreate, {job.LastPath}, Reason(error.SystemError));
+  } catch (const velnor::EWriteError& error) {
+    return Fail(velnor::ShotMessage::CannotWrite, {job.LastPath}, Reason(error.SystemError));
+  } catch (const velnor::EOutOfResources&) {
+    return Fail(velnor::ShotMessage::OutOfMemory);
+  } catch (const velnor::EMemoryStreamError&) {
+    return Fail(velnor::ShotMessage::OutOfMemory);
+  } catch (const std::bad_alloc&) {
+    return Fail(velnor::ShotMessage::OutOfMemory);
+  } catch (...) {
+    // The reason below is the job's own text.
+  }
+  return Fail(velnor::ShotMessage::ShotFailed, {}, job.LastError);
+}
+
+int Shoot(velnor::ShotCommand& command) {
+  if (command.countNext && command.snapshot.NameMode == 1) {
+    try {
+      command.count = velnor::NextFreeCounter(command.snapshot.SavePath, command.snapshot.NameText);
+    } catch (const std::system_error& error) {
+      return Fail(velnor::ShotMessage::CannotReadFolder, {command.snapshot.SavePath},
+                  Reason(error.code().value()));
+    }
+  }
   // One grab per process: the plain get-image into the huge-page heap beats
   // a fresh shared segment, which the server must fault in page by page.
-  std::unique_ptr<velnor::X11ScreenSource> screen = velnor::X11ScreenSource::Open(nullptr, false);
+  std::unique_ptr<velnor::X11ScreenSource> screen;
+  try {
+    screen = velnor::X11ScreenSource::Open(nullptr, false);
+  } catch (const std::exception& error) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return Fail(velnor::ShotMessage::NoDisplaySet);
+    return Fail(velnor::ShotMessage::CannotOpenDisplay, {display},
+                std::strcmp(error.what(), kNoConnection) == 0 ? "" : error.what());
+  }
   velnor::StageTrace::Mark("connected");
   velnor::NoTrayHost host(command.cursor);
   velnor::CaptureJob job(*screen, host);
@@ -42,12 +104,12 @@ int Shoot(const velnor::ShotCommand& command) {
     job.CaptureActiveWindow();
   else
     job.CaptureFullScreen();
-  if (!job.LastError.empty()) {
-    PrintLine(stderr, job.LastError);
-    return kFailed;
-  }
+  if (!job.LastError.empty()) return ReportFailure(job);
   // A path that could not be printed is a failure the caller must see.
-  return PrintLine(stdout, job.LastPath) == 0 ? kWritten : kFailed;
+  if (PrintLine(stdout, job.LastPath) != 0) {
+    return Fail(velnor::ShotMessage::CannotPrintPath, {job.LastPath}, Reason(errno));
+  }
+  return kWritten;
 }
 
 }  // namespace
@@ -55,26 +117,34 @@ int Shoot(const velnor::ShotCommand& command) {
 int main(int argc, char** argv) {
   velnor::StageTrace::Begin("main");
   velnor::PrepareShotHeap();
+  language = velnor::LanguageFromEnvironment();
+  // The system's reasons follow the messages: in Japanese where the C
+  // library has them, else in English as they are without a locale.
+  if (language == velnor::ShotLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   velnor::ShotCommand command;
   try {
-    command = velnor::ParseShotCommand(args);
+    command = velnor::ParseShotCommand(args, language);
   } catch (const velnor::ShotUsageError& error) {
-    std::fprintf(stderr, "velnortool-shot: %s\n%s", error.what(), velnor::kShotUsage);
+    std::fprintf(stderr, "velnortool-shot: %s\n%s\n", error.what(),
+                 velnor::ShotText(language, velnor::ShotMessage::TryHelp).c_str());
     return kBadArguments;
   }
   switch (command.action) {
     case velnor::ShotCommand::Action::Help:
       return PrintLine(stdout, velnor::kShotUsage) == 0 ? kWritten : kFailed;
     case velnor::ShotCommand::Action::Version:
-      return PrintLine(stdout, "velnortool-shot " VELNOR_VERSION) == 0 ? kWritten : kFailed;
+      // The first line stays "NAME VERSION" for scripts; the second is the
+      // program's description as its version data gives it.
+      return PrintLine(stdout, "velnortool-shot " VELNOR_VERSION "\nAutomatic Screen Velnor") == 0
+                 ? kWritten
+                 : kFailed;
     case velnor::ShotCommand::Action::Shoot:
       break;
   }
   try {
     return Shoot(command);
   } catch (const std::exception& error) {
-    PrintLine(stderr, error.what());
-    return kFailed;
+    return Fail(velnor::ShotMessage::ShotFailed, {}, error.what());
   }
 }

@@ -13,17 +13,23 @@ class VelnorError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A writer could not create its output file.
+// A writer could not create its output file. SystemError is the errno
+// value the system gave as the reason, 0 when there was none (a name the
+// program refused itself); the one-shot tool prints it.
 class EFCreateError : public VelnorError {
  public:
-  explicit EFCreateError(const std::string& path)
-      : VelnorError("ファイル " + path + " を作成できません") {}
+  explicit EFCreateError(const std::string& path, int systemError = 0)
+      : VelnorError("ファイル " + path + " を作成できません"), SystemError(systemError) {}
+  int SystemError;
 };
 
-// A write took fewer bytes than it was handed (full disk, I/O error).
+// A write took fewer bytes than it was handed (full disk, I/O error);
+// SystemError as above.
 class EWriteError : public VelnorError {
  public:
-  EWriteError() : VelnorError("ストリームへの書き込みエラー") {}
+  explicit EWriteError(int systemError = 0)
+      : VelnorError("ストリームへの書き込みエラー"), SystemError(systemError) {}
+  int SystemError;
 };
 
 // The pixel rows of a bitmap could not be produced.

@@ -100,7 +100,7 @@ OutputFile::OutputFile(std::string path, ExistingFile existing)
     // waits for a reader.
     struct stat status {};
     if (::lstat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      throw EFCreateError(path_);
+      throw EFCreateError(path_, S_ISDIR(status.st_mode) ? EISDIR : EEXIST);
     }
   }
   CreateTemporary();
@@ -116,7 +116,7 @@ void OutputFile::CreateTemporary() {
     }
     if (errno != EEXIST) break;
   }
-  throw EFCreateError(path_);
+  throw EFCreateError(path_, errno);
 }
 
 OutputFile::~OutputFile() {
@@ -130,7 +130,7 @@ void OutputFile::Write(const void* data, std::size_t size) {
 }
 
 void OutputFile::WritePieces(const Piece* pieces, std::size_t count) {
-  if (fd_ < 0) throw EWriteError();
+  if (fd_ < 0) throw EWriteError(EBADF);
   // As many pieces per call as the system takes: a file written row by row
   // from the rows where they lie needs few calls.
   constexpr std::size_t kMaxPieces = kMaxPiecesPerCall;
@@ -151,7 +151,7 @@ void OutputFile::WritePieces(const Piece* pieces, std::size_t count) {
     while (first < n) {
       ssize_t written = ::writev(fd_, vec + first, static_cast<int>(n - first));
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw EWriteError();
+      if (written <= 0) throw EWriteError(written < 0 ? errno : ENOSPC);
       auto left = static_cast<std::size_t>(written);
       while (first < n && left >= vec[first].iov_len) left -= vec[first++].iov_len;
       if (first < n) {
@@ -165,9 +165,10 @@ void OutputFile::WritePieces(const Piece* pieces, std::size_t count) {
 std::string OutputFile::Commit() {
   // Some file systems report a failed write only at close (NFS, quotas).
   const int fd = std::exchange(fd_, -1);
-  if (fd < 0 || temporary_.empty() || ::close(fd) != 0) throw EWriteError();
+  if (fd < 0 || temporary_.empty()) throw EWriteError(EBADF);
+  if (::close(fd) != 0) throw EWriteError(errno);
   if (existing_ == ExistingFile::KeepAndNumber) return TakeFreeName();
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw EFCreateError(path_);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw EFCreateError(path_, errno);
   temporary_.clear();
   return path_;
 }
@@ -182,7 +183,7 @@ std::string OutputFile::TakeFreeName() {
       temporary_.clear();
       return name;
     }
-    if (errno != EEXIST) throw EFCreateError(name);
+    if (errno != EEXIST) throw EFCreateError(name, errno);
   }
   throw EFCreateError(path_);
 }

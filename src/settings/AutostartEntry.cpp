@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "settings/AtomicReplace.h"
-#include "settings/FolderTest.h"
+#include "settings/ExistingFolder.h"
 #include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
 

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "settings/FolderTest.h"
+#include "settings/ExistingFolder.h"
 
 namespace velnor {
 namespace {

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTreeView>
 
-#include "settings/FolderTest.h"
+#include "settings/ExistingFolder.h"
 
 namespace velnor {
 

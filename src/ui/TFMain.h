@@ -1,24 +1,24 @@
 #pragma once
-// The main form: the tabbed settings window, and behind it the resident
-// program (tray icon, hotkeys, interval timer, tray menu) that owns the
-// capture job. Its body is split by concern:
-//   TFMainForm.cpp      building the window and its components
+// The main form: the tabbed settings window. Two parts stand behind it:
+//   ResidentController  the resident program: tray icon and menu, hotkeys,
+//                       interval timer, and the capture job it hosts
+//   SettingsBinding     the Settings value to and from the controls, and
+//                       setting.ini loaded and saved through it
+// The form's own body:
+//   TFMainForm.cpp      building the window and its controls
 //   TFMainHandlers.cpp  the settings window's handlers
-//   TFMainResident.cpp  resident mode, tray, hotkeys, timer, menu
-//   TFMainSettings.cpp  loading and saving setting.ini
 
+#include <QUrl>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
-#include "capture/CaptureJob.h"
 #include "capture/ScreenSource.h"
 #include "ui/HotKeySource.h"
+#include "ui/ResidentController.h"
+#include "ui/SettingsBinding.h"
 
-class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
@@ -27,18 +27,15 @@ class QInputMethodEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QSystemTrayIcon;
 class QTabWidget;
-class QTimer;
 
 namespace velnor {
 
 class TFDir;
 class UpDown;
 
-class TFMain : public QWidget, public CaptureHost {
+class TFMain : public QWidget {
   Q_OBJECT
 
  public:
@@ -100,27 +97,13 @@ class TFMain : public QWidget, public CaptureHost {
   QLabel* Image1 = nullptr;   // the program icon on the version tab
   QLabel* SubIcon = nullptr;  // hidden; the capture icon
 
-  // --- Components -----------------------------------------------------------
-  QTimer* Timer = nullptr;  // interval shots; 2000 ms, stopped; timeout -> TimerTimer
-  QMenu* PopupMenu = nullptr;
-  QAction* N1 = nullptr;                // settings (default item)
-  QAction* N2 = nullptr;                // capture
-  QAction* N3 = nullptr;                // separator
-  QAction* N5 = nullptr;                // mirrors CheckBox1
-  QAction* N6 = nullptr;                // mirrors CheckBox3
-  QAction* N4 = nullptr;                // separator
-  QAction* Exit1 = nullptr;             // end the program
-  QSystemTrayIcon* TrayIcon = nullptr;  // created by resident mode
-  std::unique_ptr<CaptureJob> Job;
-  HotKeySource* HotKeys = nullptr;  // Print and Alt+Print; null: none
-  TFDir* FolderPicker = nullptr;    // set by the program start; null: no picker
-  // Tries the Print Screen keys again while another program holds them.
-  QTimer* GrabRetry = nullptr;
-  // Whether the desktop shows tray icons; unset, the toolkit is asked.
-  std::function<bool()> TrayAvailable;
+  // --- The parts behind the window ------------------------------------------
+  ResidentController* Resident = nullptr;  // a child of the form
+  std::unique_ptr<SettingsBinding> Binding;
+  TFDir* FolderPicker = nullptr;  // set by the program start; null: no picker
+  // Opens an address on the version tab; false when nothing can open it.
+  std::function<bool(const QUrl&)> OpenUrl;
 
-  std::string ExeName;  // full path of the running program
-  std::string ExeDir;   // its folder, ending in "/"
   // Whether the program start shows this window; the auto-start clears it.
   bool ShowMainFormOnStart = true;
 
@@ -148,31 +131,14 @@ class TFMain : public QWidget, public CaptureHost {
   void Label15MouseLeave(QLabel* Sender);
   void Label17MouseEnter(QLabel* Sender);
   void Label17MouseLeave(QLabel* Sender);
+  // The message with an address nothing could open, selectable for copying.
+  void ShowAddress(const QString& address);
 
-  // --- Resident mode (TFMainResident.cpp) -------------------------------------
-  enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
-  void SetResidentMode(bool on);
-  // In resident mode: in the tray, or minimised where the desktop has none.
-  bool Resident() const { return resident_; }
-  void WMHotKey(HotKey key);
-  void WMTrayNotify(TrayMouse what);
-  void TimerTimer();
-  void N1Click();
-  void N2Click();
-  void N5Click();
-  void N6Click();
-  void Exit1Click();
-  void CaptureFullScreen();
-  void CaptureActiveWindow();
-  void SetTrayIcon(TrayIconKind icon) override;
-  bool CursorOptionOn() override;
-
-  // --- Settings file (TFMainSettings.cpp) ------------------------------------
-  void LoadSettings();
-  void SaveSettings();
+  // --- Settings file (SettingsBinding) --------------------------------------
+  void LoadSettings() { Binding->Load(); }
+  void SaveSettings() { Binding->Save(); }
 
  protected:
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -181,27 +147,11 @@ class TFMain : public QWidget, public CaptureHost {
   void BuildSaveTab();
   void BuildOtherTab();
   void BuildVersionTab();
-  void BuildComponents();
   void ConnectHandlers();
   // Runs a key filter over a typed key; true when the key is to be dropped.
   bool FilterTypedKey(QObject* watched, QEvent* event);
   // Runs the name filter over text an input method commits into Edit3.
   void FilterComposedText(QInputMethodEvent* event);
-  // Grabs the Print Screen keys; tells the user about keys another program
-  // holds when `tellUser`, and keeps trying while any is taken.
-  void GrabHotKeys(bool tellUser);
-  void KeyRefused(HotKey key);
-  // The tooltip, the message (when `tellUser`) and the retries for the keys
-  // in takenKeys_; back to plain once none is left.
-  void TellTakenKeys(bool tellUser);
-  // The tray message about keys another program holds.
-  void ShowTakenKeysMessage(const QString& keys, int waited);
-
-  bool resident_ = false;
-  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
-  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
-  bool grabbing_ = false;           // HotKeys->Grab() is running
-  bool toldTakenKeys_ = false;      // the message has been shown since entering
 };
 
 }  // namespace velnor

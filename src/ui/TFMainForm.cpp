@@ -1,27 +1,27 @@
 // Building the settings window: its four tabs, every control at its place,
-// the start button, and the components behind the window (timer, tray menu,
-// capture job).
+// the start button, and the parts behind the window (the resident
+// controller, the settings binding).
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
+#include "settings/Settings.h"
 #include "ui/CompactTabStyle.h"
 #include "ui/TFMain.h"
 #include "ui/UpDown.h"
@@ -190,9 +190,9 @@ TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
     setTabOrder(order[i - 1], order[i]);
   }
 
-  BuildComponents();
-  Job = std::make_unique<CaptureJob>(screen, *this);
-  HotKeys = hotKeys;
+  Resident = new ResidentController(*this, screen, hotKeys);
+  Binding = std::make_unique<SettingsBinding>(*this, *Resident);
+  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ConnectHandlers();
 
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -216,7 +216,7 @@ void TFMain::BuildImageTab() {
                     ComboBox1->height());
   Label2 = MakeLabel(GroupBox1, 32, 67, QStringLiteral("画質:"));
   Edit1 = MakeEdit(GroupBox1, QRect(72, 64, 41, 20), QStringLiteral("100"));
-  LimitTyping(Edit1, 3);
+  LimitTyping(Edit1, kNumberFieldLength);
   UpDown1 = MakeUpDown(GroupBox1, QRect(113, 64, 16, 20), Edit1, 0, 100, 100);
   Label3 = MakeLabel(GroupBox1, 136, 67, QStringLiteral("(0-100)"));
   for (QWidget* quality : std::initializer_list<QWidget*>{Label2, Edit1, UpDown1, Label3}) {
@@ -266,7 +266,7 @@ void TFMain::BuildOtherTab() {
       QStringLiteral("指定した秒間隔毎に自動でスクリーンショットを撮影します"), false, false);
   Label7 = MakeLabel(GroupBox3, 25, 59, QStringLiteral("間隔:"));
   Edit4 = MakeEdit(GroupBox3, QRect(56, 56, 33, 20), QStringLiteral("2"));
-  LimitTyping(Edit4, 3);
+  LimitTyping(Edit4, kNumberFieldLength);
   UpDown2 = MakeUpDown(GroupBox3, QRect(89, 56, 16, 20), Edit4, 1, 600, 2);
   Label8 = MakeLabel(GroupBox3, 112, 59, QStringLiteral("秒 (1-600)"));
   CheckBox4 = MakeCheckBox(
@@ -333,41 +333,7 @@ void TFMain::BuildVersionTab() {
   }
 }
 
-void TFMain::BuildComponents() {
-  Timer = new QTimer(this);
-  Timer->setSingleShot(false);
-  Timer->setInterval(2000);
-
-  PopupMenu = new QMenu(this);
-  N1 = PopupMenu->addAction(QStringLiteral("設定(&S)"));
-  QFont defaultItem = N1->font();
-  defaultItem.setBold(true);
-  N1->setFont(defaultItem);
-  PopupMenu->setDefaultAction(N1);
-  N2 = PopupMenu->addAction(QStringLiteral("キャプチャー(&C)"));
-  N3 = PopupMenu->addSeparator();
-  N5 = PopupMenu->addAction(QStringLiteral("マウスカーソル挿入(&M)"));
-  N5->setCheckable(true);
-  N6 = PopupMenu->addAction(QStringLiteral("タイマー自動撮影(&T)"));
-  N6->setCheckable(true);
-  N4 = PopupMenu->addSeparator();
-  Exit1 = PopupMenu->addAction(QStringLiteral("終了(&X)"));
-}
-
 void TFMain::ConnectHandlers() {
-  connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
-  // A refused grab leaves that key to its holder and the other key working;
-  // resident mode tells the user and tries the key again (TFMainResident.cpp).
-  if (HotKeys != nullptr) {
-    connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { WMHotKey(key); });
-    connect(HotKeys, &HotKeySource::GrabRefused, this, [this](HotKey key) { KeyRefused(key); });
-  }
-  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
-  connect(N5, &QAction::triggered, this, [this] { N5Click(); });
-  connect(N6, &QAction::triggered, this, [this] { N6Click(); });
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-
   connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   // activated: only a pick by the user, never an index set from code.
@@ -395,7 +361,7 @@ void TFMain::FormCreate() {
 }
 
 void TFMain::FormCloseQuery(bool& canClose) {
-  Job->Capturing = true;
+  Resident->Job->Capturing = true;
   SaveSettings();
   canClose = true;
 }

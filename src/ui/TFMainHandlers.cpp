@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -18,13 +17,15 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include "ui/ResidentController.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/IntegerText.h"
-#include "settings/FolderTest.h"
+#include "settings/ExistingFolder.h"
+#include "settings/Settings.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 #include "ui/UpDown.h"
@@ -34,9 +35,6 @@ namespace velnor {
 namespace {
 
 constexpr int kSaveTab = 1;
-// QTimer cannot take a negative interval and spins at zero; a field text
-// whose interval comes out at or below zero gets one second instead.
-constexpr int kShortestTimerInterval = 1000;
 
 void Warn(QWidget* owner, const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::Ok, owner);
@@ -79,34 +77,35 @@ void TFMain::StartButtonClick() {
     return;
   }
 
-  CaptureSnapshot& snapshot = Job->Snapshot;
-  snapshot.SaveFormat = ComboBox1->currentIndex();
+  const Settings settings = Binding->FromWindow();
+  CaptureSnapshot& snapshot = Resident->Job->Snapshot;
+  snapshot.SaveFormat = static_cast<std::int32_t>(settings.format);
   // A quality that is no number stops the start right here.
-  snapshot.JpegQuality = StrToInt(Edit1->text().toStdString());
-  snapshot.NameMode = ComboBox2->currentIndex();
-  std::string savePath = folder.toStdString();
+  snapshot.JpegQuality = StrToInt(settings.quality);
+  snapshot.NameMode = static_cast<std::int32_t>(settings.naming);
+  std::string savePath = settings.folder;
   if (savePath.back() != '/') {
     savePath += '/';
   }
   snapshot.SavePath = savePath;
-  snapshot.NameText = Edit3->text().toStdString();
-  SetResidentMode(true);
+  snapshot.NameText = settings.nameText;
+  Resident->SetResidentMode(true);
 }
 
 void TFMain::ComboBox1Select() {
-  const bool jpeg = ComboBox1->currentIndex() == 1;
+  const bool jpeg = ShowsQuality(SaveFormatOf(ComboBox1->currentIndex()));
   for (QWidget* quality : std::initializer_list<QWidget*>{Label2, Edit1, UpDown1, Label3}) {
     quality->setVisible(jpeg);
   }
 }
 
 void TFMain::ComboBox2Select() {
-  const bool usesName = ComboBox2->currentIndex() > 0;
+  const bool usesName = UsesNameText(NamingModeOf(ComboBox2->currentIndex()));
   Label6->setVisible(usesName);
   Edit3->setVisible(usesName);
 }
 
-void TFMain::CheckBox1Click() { N5->setChecked(CheckBox1->isChecked()); }
+void TFMain::CheckBox1Click() { Resident->N5->setChecked(CheckBox1->isChecked()); }
 
 void TFMain::CheckBox3Click() {
   const bool on = CheckBox3->isChecked();
@@ -114,11 +113,11 @@ void TFMain::CheckBox3Click() {
        std::initializer_list<QWidget*>{Label7, Edit4, UpDown2, Label8, CheckBox4}) {
     interval->setVisible(on);
   }
-  N6->setChecked(on);
+  Resident->N6->setChecked(on);
   if (on) {
-    Timer->start();
+    Resident->Timer->start();
   } else {
-    Timer->stop();
+    Resident->Timer->stop();
   }
 }
 
@@ -133,46 +132,29 @@ void TFMain::Edit1KeyPress(char32_t& Key) {
 void TFMain::Edit4KeyPress(char32_t& Key) { Edit1KeyPress(Key); }
 
 void TFMain::Edit3KeyPress(char32_t& Key) {
-  // Characters a file name cannot hold, or that would change its meaning.
-  static constexpr std::u32string_view kRefused = U"\"*./:<>?\\|";
-  if (Key >= 0x20 && Key <= 0x7F && kRefused.find(Key) != std::u32string_view::npos) {
+  if (IsRefusedNameCharacter(Key)) {
     Key = 0;
     QApplication::beep();
   }
 }
 
+// A text that the rule leaves alone is not set again, so the cursor stays.
 void TFMain::Edit1Exit() {
   const std::string text = Edit1->text().toStdString();
-  if (text.empty()) {
-    Edit1->setText(QStringLiteral("100"));
-  } else if (StrToInt(text) > 100) {
-    Edit1->setText(QStringLiteral("100"));
-  }
+  const std::string corrected = CorrectedQualityText(text);
+  if (corrected != text) Edit1->setText(QString::fromStdString(corrected));
 }
 
 void TFMain::Edit4Exit() {
   const std::string text = Edit4->text().toStdString();
-  if (text.empty()) {
-    Edit4->setText(QStringLiteral("2"));
-    return;
-  }
-  const std::int32_t seconds = StrToInt(text);
-  if (seconds == 0) {
-    Edit4->setText(QStringLiteral("1"));
-  } else if (seconds > 600) {
-    Edit4->setText(QStringLiteral("600"));
-  }
+  const std::string corrected = LeftIntervalText(text);
+  if (corrected != text) Edit4->setText(QString::fromStdString(corrected));
 }
 
 void TFMain::Edit4Change() {
-  const std::string text = Edit4->text().toStdString();
-  if (text.empty()) {
-    return;
+  if (const auto period = TimerPeriodMs(Edit4->text().toStdString())) {
+    Resident->Timer->setInterval(*period);
   }
-  // Seconds to milliseconds in 32 bits, wrapping as the interval always has.
-  const auto milliseconds =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(StrToInt(text)) * 1000U);
-  Timer->setInterval(milliseconds > 0 ? milliseconds : kShortestTimerInterval);
 }
 
 void TFMain::Button1Click() {
@@ -183,10 +165,22 @@ void TFMain::Button1Click() {
 }
 
 void TFMain::Label15Click(QLabel* Sender) {
-  QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Sender->text()));
+  if (!OpenUrl(QUrl(QStringLiteral("mailto:") + Sender->text()))) ShowAddress(Sender->text());
 }
 
-void TFMain::Label17Click(QLabel* Sender) { QDesktopServices::openUrl(QUrl(Sender->text())); }
+void TFMain::Label17Click(QLabel* Sender) {
+  if (!OpenUrl(QUrl(Sender->text()))) ShowAddress(Sender->text());
+}
+
+void TFMain::ShowAddress(const QString& address) {
+  // Nothing on this system opens the address: the user can copy it from here.
+  QMessageBox box(
+      QMessageBox::Information, QStringLiteral("VelnorTOOL"),
+      QStringLiteral("このアドレスを開けるアプリケーションがありません\n%1").arg(address),
+      QMessageBox::Ok, this);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.exec();
+}
 
 void TFMain::Label15MouseEnter(QLabel* Sender) { SetLinkLook(Sender, true); }
 void TFMain::Label15MouseLeave(QLabel* Sender) { SetLinkLook(Sender, false); }
@@ -200,6 +194,18 @@ bool TFMain::FilterTypedKey(QObject* watched, QEvent* event) {
     return false;
   }
   bool dropped = false;
+  // The number fields take no more characters than their limit, also when
+  // the file filled them with a longer text (the validator then lets any
+  // change through, since the text was never valid).
+  if (watched == Edit1 || watched == Edit4) {
+    const auto* edit = static_cast<QLineEdit*>(watched);
+    for (const char32_t typed : key->text().toUcs4()) {
+      if (typed >= U'0' && typed <= U'9' &&
+          edit->text().size() - edit->selectedText().size() >= kNumberFieldLength) {
+        return true;
+      }
+    }
+  }
   for (char32_t typed : key->text().toUcs4()) {
     if (watched == Edit3) {
       Edit3KeyPress(typed);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,49 +21,28 @@
 #include <string>
 #include <vector>
 
-#include "common/Errors.h"
 #include "platform/X11HotKeySource.h"
+#include "support/FakeScreenSource.h"
+#include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
 namespace {
 
-// "full" or "active" for each capture that reached the grab.
-class RecordingScreen final : public ScreenSource {
- public:
-  std::vector<std::string> shots;
-  bool askedForeground = false;
-  std::function<void()> onGrab;
-
-  Rect PrimaryMonitor() override { return Rect{0, 0, 64, 48}; }
-  Bitmap Grab(const Rect&) override {
-    shots.push_back(askedForeground ? "active" : "full");
-    askedForeground = false;
-    if (onGrab) onGrab();
-    throw VelnorError("no screen in this test");
-  }
-  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
-  WindowId ForegroundWindow() override {
-    askedForeground = true;
-    return 0;
-  }
-  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
-};
-
 class ResidentMode : public ::testing::Test {
  protected:
   ResidentMode() : form(screen, &keys) {
-    form.Timer->setInterval(60000);
-    form.TrayAvailable = [] { return true; };
+    form.Resident->Timer->setInterval(60000);
+    form.Resident->TrayAvailable = [] { return true; };
   }
 
   // Resident and idle, as after a press of the start button.
   void GoResident() {
-    form.SetResidentMode(true);
+    form.Resident->SetResidentMode(true);
     screen.shots.clear();
   }
 
-  RecordingScreen screen;
+  test::FakeScreenSource screen;  // every grab fails: no file is written
   NullHotKeySource keys;
   TFMain form;
 };
@@ -86,11 +66,11 @@ TEST_F(ResidentMode, HotKeysTakeTheirShotUnlessOneIsRunning) {
     SCOPED_TRACE(testing::Message()
                  << HotKeyName(c.key).toStdString() << " capturing " << c.capturing);
     screen.shots.clear();
-    form.Job->Capturing = c.capturing;
+    form.Resident->Job->Capturing = c.capturing;
     emit keys.Pressed(c.key);
     EXPECT_EQ(screen.shots, c.shots);
   }
-  form.SetResidentMode(false);
+  form.Resident->SetResidentMode(false);
   EXPECT_FALSE(keys.grabbed);
 }
 
@@ -123,8 +103,8 @@ TEST_F(ResidentMode, MenuCaptureIgnoresTheBusyFlagAndTakesTheWholeScreen) {
   GoResident();
   form.CheckBox3->setChecked(true);
   form.CheckBox4->setChecked(true);  // interval shots of the active window
-  form.Job->Capturing = true;
-  form.N2->trigger();
+  form.Resident->Job->Capturing = true;
+  form.Resident->N2->trigger();
   EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
 }
 
@@ -146,22 +126,45 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
       {"shot already running", true, true, false, true, {}, true},
   };
   bool timerRanDuringShot = true;
-  screen.onGrab = [&] { timerRanDuringShot = form.Timer->isActive(); };
+  screen.onGrab = [&] { timerRanDuringShot = form.Resident->Timer->isActive(); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     form.CheckBox3->setChecked(c.timerBox);
     form.CheckBox4->setChecked(c.activeOnly);
-    form.SetResidentMode(c.resident);
+    form.Resident->SetResidentMode(c.resident);
     screen.shots.clear();
-    form.Timer->start();
-    form.Job->Capturing = c.capturing;
+    form.Resident->Timer->start();
+    form.Resident->Job->Capturing = c.capturing;
     timerRanDuringShot = true;
-    form.TimerTimer();
+    form.Resident->TimerTimer();
     EXPECT_EQ(screen.shots, c.shots);
-    EXPECT_EQ(form.Timer->isActive(), c.timerRunsAfter);
+    EXPECT_EQ(form.Resident->Timer->isActive(), c.timerRunsAfter);
     if (!c.shots.empty()) {
       EXPECT_FALSE(timerRanDuringShot) << "the timer must be off while the shot runs";
     }
+  }
+}
+
+// The interval is a lower bound: each shot comes at least one interval after
+// the one before (a coarse timer may fire a few percent early).
+TEST_F(ResidentMode, IntervalShotsNeverComeBeforeTheirInterval) {
+  EXPECT_EQ(form.Resident->Timer->timerType(), Qt::PreciseTimer);
+  form.Edit4->setText(QStringLiteral("1"));
+  form.CheckBox3->setChecked(true);
+  QElapsedTimer clock;
+  std::vector<qint64> shotsAt;
+  screen.onGrab = [&] { shotsAt.push_back(clock.elapsed()); };
+  clock.start();
+  form.Resident->SetResidentMode(true);
+  while (shotsAt.size() < 4 && clock.elapsed() < 30000) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  form.Resident->SetResidentMode(false);
+  ASSERT_GE(shotsAt.size(), 4U);
+  qint64 previous = 0;
+  for (const qint64 at : shotsAt) {
+    EXPECT_GE(at - previous, 1000) << "shot at " << at << " ms";
+    previous = at;
   }
 }
 
@@ -170,19 +173,19 @@ TEST_F(ResidentMode, EnteringHidesClearsTheBusyFlagAndArmsTheTimerFromItsBox) {
     SCOPED_TRACE(timerBox ? "timer box ticked" : "timer box unticked");
     form.show();
     form.CheckBox3->setChecked(timerBox);
-    form.Job->Capturing = true;  // a failed or interrupted shot left it set
-    form.SetResidentMode(true);
+    form.Resident->Job->Capturing = true;  // a failed or interrupted shot left it set
+    form.Resident->SetResidentMode(true);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.Job->Capturing);
-    EXPECT_EQ(form.Timer->isActive(), timerBox);
-    ASSERT_NE(form.TrayIcon, nullptr);
-    EXPECT_TRUE(form.TrayIcon->isVisible());
-    EXPECT_EQ(form.TrayIcon->toolTip(), QStringLiteral("VelnorTOOL"));
+    EXPECT_FALSE(form.Resident->Job->Capturing);
+    EXPECT_EQ(form.Resident->Timer->isActive(), timerBox);
+    ASSERT_NE(form.Resident->TrayIcon, nullptr);
+    EXPECT_TRUE(form.Resident->TrayIcon->isVisible());
+    EXPECT_EQ(form.Resident->TrayIcon->toolTip(), QStringLiteral("VelnorTOOL"));
 
-    form.SetResidentMode(false);
+    form.Resident->SetResidentMode(false);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.Timer->isActive());
-    EXPECT_FALSE(form.TrayIcon->isVisible());
+    EXPECT_FALSE(form.Resident->Timer->isActive());
+    EXPECT_FALSE(form.Resident->TrayIcon->isVisible());
   }
 }
 
@@ -190,30 +193,31 @@ TEST_F(ResidentMode, EnteringHidesClearsTheBusyFlagAndArmsTheTimerFromItsBox) {
 // reachable. Shots and the timer work as in the tray, and restoring the
 // window leaves resident mode as the tray's settings item does.
 TEST_F(ResidentMode, WithoutATrayTheWindowIsMinimisedAndRestoringLeaves) {
-  form.TrayAvailable = [] { return false; };
+  ResidentController& resident = *form.Resident;
+  resident.TrayAvailable = [] { return false; };
   form.CheckBox3->setChecked(true);
   form.show();
-  form.SetResidentMode(true);
-  EXPECT_TRUE(form.Resident());
+  resident.SetResidentMode(true);
+  EXPECT_TRUE(resident.IsResident());
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.isMinimized());
-  EXPECT_TRUE(form.Timer->isActive());
-  form.TimerTimer();
+  EXPECT_TRUE(resident.Timer->isActive());
+  resident.TimerTimer();
   EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
 
   form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
   QApplication::processEvents();
-  EXPECT_FALSE(form.Resident());
+  EXPECT_FALSE(resident.IsResident());
   EXPECT_FALSE(form.isMinimized());
   EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.Timer->isActive());
-  EXPECT_FALSE(form.TrayIcon->isVisible());
+  EXPECT_FALSE(resident.Timer->isActive());
+  EXPECT_FALSE(resident.TrayIcon->isVisible());
 
-  // Back with a tray: hidden as usual, and restoring is not watched any more.
-  form.TrayAvailable = [] { return true; };
-  form.SetResidentMode(true);
+  // Back with a tray: hidden as usual.
+  resident.TrayAvailable = [] { return true; };
+  resident.SetResidentMode(true);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(form.Resident());
+  EXPECT_TRUE(resident.IsResident());
 }
 
 // Keys another program holds: every Grab reports them, as the display does.
@@ -241,37 +245,38 @@ bool WaitFor(const std::function<bool()>& done) {
 // The tooltip names the taken key while the retries run; the retry that gets
 // the key ends both. Leaving resident mode ends them too.
 TEST(HeldKeys, TooltipNamesTheTakenKeysUntilARetryGetsThem) {
-  RecordingScreen screen;
+  test::FakeScreenSource screen;
   HeldKeysSource keys;
   TFMain form(screen, &keys);
-  form.TrayAvailable = [] { return true; };
+  ResidentController& resident = *form.Resident;
+  resident.TrayAvailable = [] { return true; };
   const QString plain = QStringLiteral("VelnorTOOL");
 
   keys.held = {HotKey::WholeScreen};
-  form.SetResidentMode(true);
-  const QString tip = form.TrayIcon->toolTip();
+  resident.SetResidentMode(true);
+  const QString tip = resident.TrayIcon->toolTip();
   EXPECT_TRUE(tip.contains(QStringLiteral("Print"))) << tip.toStdString();
   EXPECT_FALSE(tip.contains(QStringLiteral("Alt+Print"))) << tip.toStdString();
   EXPECT_TRUE(tip.contains(QStringLiteral("velnortool --capture"))) << tip.toStdString();
-  ASSERT_NE(form.GrabRetry, nullptr);
-  EXPECT_TRUE(form.GrabRetry->isActive());
+  ASSERT_NE(resident.GrabRetry, nullptr);
+  EXPECT_TRUE(resident.GrabRetry->isActive());
 
-  form.GrabRetry->setInterval(1);
+  resident.GrabRetry->setInterval(1);
   ASSERT_TRUE(WaitFor([&] { return keys.grabs >= 3; }));
-  EXPECT_TRUE(form.GrabRetry->isActive());
-  EXPECT_EQ(form.TrayIcon->toolTip(), tip);
+  EXPECT_TRUE(resident.GrabRetry->isActive());
+  EXPECT_EQ(resident.TrayIcon->toolTip(), tip);
   keys.held.clear();
-  ASSERT_TRUE(WaitFor([&] { return !form.GrabRetry->isActive(); }));
-  EXPECT_EQ(form.TrayIcon->toolTip(), plain);
+  ASSERT_TRUE(WaitFor([&] { return !resident.GrabRetry->isActive(); }));
+  EXPECT_EQ(resident.TrayIcon->toolTip(), plain);
 
-  form.SetResidentMode(false);
+  resident.SetResidentMode(false);
   keys.held = {HotKey::WholeScreen, HotKey::ActiveWindow};
-  form.SetResidentMode(true);
-  EXPECT_TRUE(form.TrayIcon->toolTip().contains(QStringLiteral("Print と Alt+Print")))
-      << form.TrayIcon->toolTip().toStdString();
-  form.SetResidentMode(false);
-  EXPECT_FALSE(form.GrabRetry->isActive());
-  EXPECT_EQ(form.TrayIcon->toolTip(), plain);
+  resident.SetResidentMode(true);
+  EXPECT_TRUE(resident.TrayIcon->toolTip().contains(QStringLiteral("Print と Alt+Print")))
+      << resident.TrayIcon->toolTip().toStdString();
+  resident.SetResidentMode(false);
+  EXPECT_FALSE(resident.GrabRetry->isActive());
+  EXPECT_EQ(resident.TrayIcon->toolTip(), plain);
   const int grabs = keys.grabs;
   QApplication::processEvents();
   EXPECT_EQ(keys.grabs, grabs);
@@ -279,20 +284,20 @@ TEST(HeldKeys, TooltipNamesTheTakenKeysUntilARetryGetsThem) {
 
 TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
   GoResident();
-  form.WMTrayNotify(TFMain::TrayMouse::Other);
+  form.Resident->WMTrayNotify(ResidentController::TrayMouse::Other);
   EXPECT_FALSE(form.isVisible());
-  form.WMTrayNotify(TFMain::TrayMouse::LeftDoubleClick);
+  form.Resident->WMTrayNotify(ResidentController::TrayMouse::LeftDoubleClick);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.TrayIcon->isVisible());
+  EXPECT_FALSE(form.Resident->TrayIcon->isVisible());
 
   GoResident();
-  form.N1->trigger();
+  form.Resident->N1->trigger();
   EXPECT_TRUE(form.isVisible());
 
   GoResident();
-  form.WMTrayNotify(TFMain::TrayMouse::RightButtonDown);
-  EXPECT_TRUE(form.PopupMenu->isVisible());
-  form.PopupMenu->close();
+  form.Resident->WMTrayNotify(ResidentController::TrayMouse::RightButtonDown);
+  EXPECT_TRUE(form.Resident->PopupMenu->isVisible());
+  form.Resident->PopupMenu->close();
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -301,19 +306,19 @@ TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {
 // per click, and two of those in quick succession are the double click.
 TEST_F(ResidentMode, TrayHostsReportingOnlySingleClicksStillOpenTheSettings) {
   GoResident();
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(form.isVisible()) << "one click leaves the program in the tray";
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
   EXPECT_TRUE(form.isVisible());
 
   // A click, then the embedding tray's own double click: one double click,
   // and the click after it starts a new pair.
   GoResident();
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
-  emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(form.isVisible());
   GoResident();
-  emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+  emit form.Resident->TrayIcon->activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -322,27 +327,27 @@ TEST_F(ResidentMode, TrayHostsReportingOnlySingleClicksStillOpenTheSettings) {
 TEST_F(ResidentMode, MenuTogglesFlipTheirCheckBoxOncePerClick) {
   GoResident();
   for (const bool expected : {true, false, true}) {
-    form.N5->trigger();
+    form.Resident->N5->trigger();
     EXPECT_EQ(form.CheckBox1->isChecked(), expected);
-    EXPECT_EQ(form.N5->isChecked(), expected);
-    EXPECT_EQ(form.CursorOptionOn(), expected);
+    EXPECT_EQ(form.Resident->N5->isChecked(), expected);
+    EXPECT_EQ(form.Resident->CursorOptionOn(), expected);
 
-    form.N6->trigger();
+    form.Resident->N6->trigger();
     EXPECT_EQ(form.CheckBox3->isChecked(), expected);
-    EXPECT_EQ(form.N6->isChecked(), expected);
-    EXPECT_EQ(form.Timer->isActive(), expected) << "the timer follows its item at once";
+    EXPECT_EQ(form.Resident->N6->isChecked(), expected);
+    EXPECT_EQ(form.Resident->Timer->isActive(), expected) << "the timer follows its item at once";
   }
   // Called directly, without the menu's own flip, the handlers invert too.
-  form.N5Click();
+  form.Resident->N5Click();
   EXPECT_FALSE(form.CheckBox1->isChecked());
-  EXPECT_FALSE(form.N5->isChecked());
+  EXPECT_FALSE(form.Resident->N5->isChecked());
 }
 
 TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
   GoResident();
   bool ran = false;
   QTimer::singleShot(0, &form, [&] { ran = true; });
-  form.SetTrayIcon(TrayIconKind::Capture);
+  form.Resident->SetTrayIcon(TrayIconKind::Capture);
   EXPECT_TRUE(ran);
   const auto pixels = [](const QIcon& icon) {
     return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -351,9 +356,9 @@ TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
   const QImage program = pixels(QIcon(QStringLiteral(":/icons/program-32.png")));
   ASSERT_FALSE(capture.isNull());
   ASSERT_NE(capture, program);
-  EXPECT_EQ(pixels(form.TrayIcon->icon()), capture);
-  form.SetTrayIcon(TrayIconKind::Program);
-  EXPECT_EQ(pixels(form.TrayIcon->icon()), program);
+  EXPECT_EQ(pixels(form.Resident->TrayIcon->icon()), capture);
+  form.Resident->SetTrayIcon(TrayIconKind::Program);
+  EXPECT_EQ(pixels(form.Resident->TrayIcon->icon()), program);
 }
 
 }  // namespace

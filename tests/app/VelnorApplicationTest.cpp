@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/NullScreenSource.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "common/Errors.h"
+#include "platform/NullScreenSource.h"
 #include "settings/SettingsErrors.h"
 #include "support/ImageOracle.h"
 #include "ui/TFMain.h"
@@ -175,7 +175,7 @@ TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery)
   TFMain form(screen);
   // Were the close query to run after all, its save goes here.
   test::TempDir folder;
-  form.ExeDir = folder.Path().string() + "/";
+  form.Binding->ExeDir = folder.Path().string() + "/";
   CloseCounter counter;
   form.installEventFilter(&counter);
   App().SetMainForm(&form);
@@ -183,7 +183,7 @@ TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery)
 
   bool capturingWhileOpen = false;
   BoxWatcher watcher([&] {
-    capturingWhileOpen = form.Job->Capturing;
+    capturingWhileOpen = form.Resident->Job->Capturing;
     QTimer::singleShot(0, &form, [] { throw std::runtime_error("second"); });
   });
   QTimer::singleShot(0, &form, [] { throw VelnorError("first"); });

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/FakeScreenSource.h"
+#include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {

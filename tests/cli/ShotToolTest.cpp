@@ -6,13 +6,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "capture/CaptureJob.h"
-#include "capture/FakeScreenSource.h"
+#include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -80,6 +81,9 @@ TEST_F(ShotToolTest, EachFormatWritesTheScreenAndPrintsThePath) {
       {"--format bmp --dir DIR --name-mode 1 --count 41", "ScreenShot041.bmp", "BMP", true},
       {"--dir DIR/ --name-mode 1 --name 画面 --count -5", "画面-005.png", "PNG", true},
       {"--format jpeg --quality 90 --output DIR/exact.name", "exact.name", "JPEG", false},
+      // Without --format the output file's extension chooses.
+      {"--output DIR/by-extension.BMP", "by-extension.BMP", "BMP", true},
+      {"--quality 90 --output DIR/by-extension.jpeg", "by-extension.jpeg", "JPEG", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -199,45 +203,92 @@ TEST_F(ShotToolTest, CursorIsPaintedOnlyWhenAsked) {
   EXPECT_EQ(changedFarAway, 0);
 }
 
-TEST_F(ShotToolTest, FileThatCannotBeCreatedFailsWithTheWritersMessage) {
+TEST_F(ShotToolTest, CountNextFollowsTheHighestCounterInTheFolder) {
+  // Only names the counter mode writes for this name text count: not
+  // "0099" (no name maker writes it), not another name text.
+  for (const char* name : {"ScreenShot007.png", "ScreenShot012.jpg", "ScreenShot-003.bmp",
+                           "ScreenShot0099.png", "ScreenShotX500.png", "Other100.png"}) {
+    std::ofstream(dir.File(name)) << 'x';
+  }
+  std::string args = "--dir " + ShellQuote(dir.Path().string()) + " --name-mode 1 --count next";
+  Outcome outcome = Shoot(args, "", "\"$TOOL\" " + args + " && ");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            dir.File("ScreenShot013.png") + "\n" + dir.File("ScreenShot014.png") + "\n");
+  EXPECT_EQ(test::ReadFileBytes(dir.File("ScreenShot012.jpg")), std::vector<std::uint8_t>{'x'});
+
+  // An empty folder starts at 1.
+  std::string empty = dir.File("empty");
+  ASSERT_EQ(test::RunCommand("mkdir " + ShellQuote(empty)), 0);
+  outcome = Shoot("--dir " + ShellQuote(empty) + " --name-mode 1 --name n --count next");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, empty + "/n001.png\n");
+}
+
+// Every failure is one line on stderr: the program's name, what failed and
+// the system's reason.
+TEST_F(ShotToolTest, FailuresAreOneLineWithTheSystemsReason) {
   std::string session = std::string(VELNOR_XSESSION) + " --size 320x200 -- \"$TOOL\" ";
   std::string missing = dir.File("no/such/x.png");
-  Outcome outcome = RunScript(session + "--output " + ShellQuote(missing));
+  Outcome outcome =
+      RunScript("LANG=C.UTF-8; export LANG; " + session + "--output " + ShellQuote(missing));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "ファイル " + missing + " を作成できません\n");
+  EXPECT_EQ(outcome.err,
+            "velnortool-shot: cannot create " + missing + ": No such file or directory\n");
 
-  outcome = RunScript(session + "--dir " + Quoted("gone") + " --name-mode 1");
+  outcome = RunScript("unset LANGUAGE LC_ALL LC_MESSAGES LANG; " + session + "--dir " +
+                      Quoted("gone") + " --name-mode 1");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "ファイル " + dir.File("gone/ScreenShot001.png") + " を作成できません\n");
+  EXPECT_EQ(outcome.err, "velnortool-shot: cannot create " + dir.File("gone/ScreenShot001.png") +
+                             ": No such file or directory
+");
 
   // A FIFO is no file for a shot: refused at once, never waited on.
   std::string fifo = dir.File("fifo.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  outcome = RunScript(session + "--output " + ShellQuote(fifo));
+  outcome = RunScript("LANG=C.UTF-8; export LANG; " + session + "--output " + ShellQuote(fifo));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "ファイル " + fifo + " を作成できません\n");
-}
+  EXPECT_EQ(outcome.err.rfind("velnortool-shot: cannot create " + fifo + ": ", 0), 0u)
+      << outcome.err;
 
-TEST_F(ShotToolTest, NoDisplayIsAFailure) {
-  Outcome outcome = RunScript("DISPLAY=:4711 \"$TOOL\" --output " + Quoted("x.png"));
+  // The Japanese message names the file as the program's own message does;
+  // the reason is the C library's, in whichever language it has.
+  outcome =
+      RunScript("LANG=ja_JP.UTF-8; export LANG; " + session + "--output " + ShellQuote(missing));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err.rfind("velnortool-shot: ファイル " + missing + " を作成できません: ", 0),
+            0u)
+      << outcome.err;
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+
+  outcome = RunScript("unset LANG LC_ALL; DISPLAY=:4711 \"$TOOL\" --output " + Quoted("x.png"));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_NE(outcome.err, "");
+  EXPECT_EQ(outcome.err, "velnortool-shot: cannot open display \":4711\"\n");
+
+  outcome = RunScript("LANG=ja_JP.UTF-8 DISPLAY=:4711 \"$TOOL\" --output " + Quoted("x.png"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velnortool-shot: ディスプレイ \":4711\" を開けません\n");
 }
 
-TEST_F(ShotToolTest, BadArgumentsExitTwoWithTheUsageBeforeTouchingTheDisplay) {
+TEST_F(ShotToolTest, BadArgumentsExitTwoWithOneLineBeforeTouchingTheDisplay) {
   const char* cases[] = {
       "--format gif",
       "--format",
       "--quality abc",
       "--quality 1.5",
+      "--quality 101",
+      "--quality -1",
       "--count ' 7 '",
+      "--count nex",
       "--name-mode 3",
       "--name-mode -1",
       "--output a.png --dir b",
       "--output a.png --count 2",
+      "--format png --output a.jpg",
+      "--format jpeg --output a.BMP",
       "--bogus",
       "stray",
       "--name '' --name-mode 1",
@@ -245,11 +296,48 @@ TEST_F(ShotToolTest, BadArgumentsExitTwoWithTheUsageBeforeTouchingTheDisplay) {
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
-    Outcome outcome = RunScript("unset DISPLAY; \"$TOOL\" " + std::string(args));
+    Outcome outcome =
+        RunScript("unset DISPLAY LANGUAGE LC_ALL LC_MESSAGES LANG; \"$TOOL\" " + std::string(args));
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
+    std::size_t end = outcome.err.find('\n');
+    ASSERT_NE(end, std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.rfind("velnortool-shot: ", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find("usage: velnortool-shot [--window]"), std::string::npos);
+    EXPECT_EQ(outcome.err.substr(end + 1), "Try 'velnortool-shot --help' for more information.\n");
+  }
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose the language as gettext
+// does: the first locale variable set names the locale, LANGUAGE's list
+// goes first unless that locale is C.
+TEST_F(ShotToolTest, MessagesFollowTheUsersLanguage) {
+  const std::string english =
+      "velnortool-shot: unknown argument '--bogus'\n"
+      "Try 'velnortool-shot --help' for more information.\n";
+  const std::string japanese =
+      "velnortool-shot: 不明な引数 '--bogus'\n"
+      "詳しくは 'velnortool-shot --help' を実行してください。\n";
+  const struct {
+    const char* environment;
+    bool japanese;
+  } cases[] = {
+      {"", false},
+      {"LANG=C.UTF-8", false},
+      {"LANG=en_US.UTF-8", false},
+      {"LANG=ja_JP.UTF-8", true},
+      {"LANG=ja_JP.eucJP", true},
+      {"LANG=en_US.UTF-8 LC_MESSAGES=ja_JP.UTF-8", true},
+      {"LANG=ja_JP.UTF-8 LC_ALL=en_US.UTF-8", false},
+      {"LANG=en_US.UTF-8 LANGUAGE=ja", true},
+      {"LANG=ja_JP.UTF-8 LANGUAGE=fr:en:ja", false},
+      {"LANG=C LANGUAGE=ja", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    Outcome outcome = RunScript("unset DISPLAY LANGUAGE LC_ALL LC_MESSAGES LANG; " +
+                                std::string(c.environment) + " \"$TOOL\" --bogus");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, c.japanese ? japanese : english);
   }
 }
 
@@ -262,7 +350,7 @@ TEST_F(ShotToolTest, HelpAndVersion) {
   EXPECT_EQ(help.err, "");
   Outcome version = RunScript("unset DISPLAY; \"$TOOL\" --version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velnortool-shot 1.0.1.0\n");
+  EXPECT_EQ(version.out, "velnortool-shot 1.0.1.0\nAutomatic Screen Velnor\n");
 }
 
 }  // namespace

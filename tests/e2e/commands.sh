@@ -28,7 +28,8 @@ step "arguments: help, version, an unknown one, two commands"
 DISPLAY= client help --help
 [ "$COMMAND_CODE" = 0 ] && grep -q -- '--capture-window' "$WORK/help.out" || fail "--help: $COMMAND_CODE $(out help)"
 DISPLAY= client version --version
-[ "$COMMAND_CODE" = 0 ] && [ "$(out version)" = "velnortool 1.0.1.0" ] || fail "--version: $(out version)"
+[ "$COMMAND_CODE" = 0 ] && [ "$(out version)" = "velnortool 1.0.1.0
+Automatic Screen Velnor" ] || fail "--version: $(out version)"
 for args in --bogus "--capture --quit" -capture; do
   # shellcheck disable=SC2086
   DISPLAY= client bad $args

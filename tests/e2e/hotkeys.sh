@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A new user's first run: the settings window, the start button, the tray
 # icon, Print Screen, Alt+Print Screen on another window, Ctrl+Print Screen,
 # and the end of the session (SIGTERM) saving the settings.

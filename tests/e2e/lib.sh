@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end tests. Sourced by each test, which runs
 # inside tests/tools/with-xsession.sh --wm --tray with the program's path as
 # its first argument. The program is copied into a private folder so that
@@ -67,6 +68,8 @@ start_program() {
 
 # wait_exit PID SECONDS: waits for the process to end and puts its exit code
 # into EXIT_CODE. (Not in a subshell: only this shell can collect it.)
+# EXIT_CODE is read by the tests that source this file:
+# shellcheck disable=SC2034
 wait_exit() {
   local pid=$1 limit=$2
   wait_until "$limit" _not_running "$pid" || fail "process $pid did not end within $limit s"
@@ -135,6 +138,8 @@ press_start_button() {
 }
 
 # shots: the shot files in the output folder, oldest first.
+# (ls for its order by time; the program's own names hold no line breaks.)
+# shellcheck disable=SC2010
 shots() { ls -1tr "$APP_DIR" | grep -E '\.(bmp|jpg|png)$' || true; }
 shot_count() { shots | wc -l; }
 shot_count_is() { [ "$(shot_count)" -eq "$1" ]; }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A desktop without a tray host: the start button minimises the settings
 # window (iconified, not withdrawn, so the window list still has it); Print
 # Screen and the commands work meanwhile, and restoring the window does what

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A second start while the program runs, in the settings window and in the
 # tray: a top-most warning, exit code 0, the running copy untouched. Once
 # the first copy has ended, a new start succeeds.

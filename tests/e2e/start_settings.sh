@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Start-up driven by setting.ini: with auto-start on the program goes
 # straight to the tray and the settings window is never created; a value
 # that cannot be read ends the program through the error message without

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The tray icon's menu: it opens at the icon on a right click; its capture
 # command writes a shot; its two toggles tick the settings window's check
 # boxes (the timer one starts interval shots); its settings item and a

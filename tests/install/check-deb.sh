@@ -2,7 +2,8 @@
 # Builds the Debian package with CPack in a temporary folder and checks it.
 #
 #   check-deb.sh --inspect BUILD_DIR CPACK VERSION
-#       its name, control fields, Depends and file list
+#       its name, control fields, Depends and file list, the shared
+#       libraries it links, and lintian's verdict where lintian is installed
 #   check-deb.sh --system BUILD_DIR CPACK VERSION
 #       installs it with dpkg, runs the installed programs under a private X
 #       session, removes it and checks that nothing is left. Needs root;
@@ -64,6 +65,8 @@ if [ "$mode" = --inspect ]; then
     grep -qxF "$library" "$work/depends" || fail "Depends lacks $library"
   done
   ! grep -q -- '-dev$' "$work/depends" || fail "Depends names a development package"
+  # The long description says more than the summary line.
+  [ "$(field Description | tail -n +2 | wc -w)" -ge 40 ] || fail "the long description is short: $(field Description)"
 
   # Exactly the expected files: no build paths, no stray libraries or headers.
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort > "$work/files"
@@ -76,6 +79,23 @@ if [ "$mode" = --inspect ]; then
   for program in velnortool velnortool-shot; do
     file "$work/tree/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
   done
+  # The libraries Debian updates for security are shared, not copied in.
+  needed=$(objdump -p "$work/tree/usr/bin/velnortool-shot" | awk '$1 == "NEEDED" { print $2 }')
+  for library in libjpeg.so.62 libz.so.1 libxcb.so.1; do
+    grep -qxF "$library" <<< "$needed" || fail "velnortool-shot does not link $library shared"
+  done
+  gzip -t "$work/tree/usr/share/doc/velnortool/changelog.gz" || fail "changelog.gz is not gzip"
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$work/tree/usr/share/doc/velnortool/copyright" || fail "copyright is not machine-readable"
+
+  if command -v lintian > /dev/null; then
+    # Errors and warnings fail; information and pedantic tags do not.
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 ||
+      { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    cat "$work/lintian.log"
+  else
+    echo "note: lintian is not installed; the package is not checked with it"
+  fi
   echo "package $(basename "$deb"): all checks passed"
   exit 0
 fi
@@ -87,8 +107,7 @@ dpkg -i "$deb" > "$work/dpkg-install.log" 2>&1 || { cat "$work/dpkg-install.log"
 dpkg-query -W -f='${db:Status-Abbrev}' velnortool | grep -q '^ii' || fail "dpkg does not list velnortool as installed"
 check_expected_files ""
 
-out=$(velnortool-shot --version)
-[ "$out" = "velnortool-shot $version" ] || fail "installed velnortool-shot --version printed '$out'"
+check_version_output /usr/bin/velnortool-shot "$version"
 
 # The installed one-shot tool writes a whole-screen shot.
 mkdir "$work/shots"

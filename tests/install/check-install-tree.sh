@@ -26,12 +26,11 @@ done
 stray=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$stray" ] || fail "installed outside the prefix: $stray"
 
-check_launcher "$root/usr/share/applications/org.example.VelnorTOOL.desktop"
+check_launcher "$root/usr/share/applications/org.example.VelnorTOOL.desktop" "$version"
 check_icons "$root/usr/share/icons/hicolor"
 check_metainfo "$root/usr/share/metainfo/org.example.VelnorTOOL.metainfo.xml" "$version"
-check_man_pages "$root/usr/share/man/man1" "$version"
+check_man_pages "$root/usr/share/man" "$version"
 
 # The staged tool runs and reports the version the package is named after.
-out=$("$root/usr/bin/velnortool-shot" --version)
-[ "$out" = "velnortool-shot $version" ] || fail "--version printed '$out'"
+check_version_output "$root/usr/bin/velnortool-shot" "$version"
 echo "install tree: all checks passed"

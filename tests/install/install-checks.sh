@@ -22,6 +22,10 @@ usr/share/icons/hicolor/48x48/apps/$VELNOR_APP_ID.png
 usr/share/icons/hicolor/scalable/apps/$VELNOR_APP_ID.svg
 usr/share/man/man1/velnortool.1.gz
 usr/share/man/man1/velnortool-shot.1.gz
+usr/share/man/ja/man1/velnortool.1.gz
+usr/share/man/ja/man1/velnortool-shot.1.gz
+usr/share/doc/velnortool/copyright
+usr/share/doc/velnortool/changelog.gz
 EOF
 }
 
@@ -38,25 +42,26 @@ desktop_value() {  # FILE KEY
     group && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"
 }
 
-check_launcher() {  # FILE
-  local file=$1 report
-  # Hints are advice (two main categories put the launcher in both menus,
-  # which is wanted); errors and warnings are not.
+check_launcher() {  # FILE VERSION
+  local file=$1 version=$2 report
+  # Not even a hint: one main category, so the menu lists the launcher once.
   report=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate: $report"
-  if printf '%s\n' "$report" | grep -v ': hint: ' | grep -q .; then
-    fail "desktop-file-validate: $report"
-  fi
+  [ -z "$report" ] || fail "desktop-file-validate: $report"
   [ "$(desktop_value "$file" Type)" = Application ] || fail "launcher Type"
   [ "$(desktop_value "$file" Name)" = VelnorTOOL ] || fail "launcher Name"
   [ -n "$(desktop_value "$file" 'Name[ja]')" ] || fail "launcher has no Japanese name"
-  [ -n "$(desktop_value "$file" Comment)" ] || fail "launcher has no Comment"
-  [ -n "$(desktop_value "$file" 'Comment[ja]')" ] || fail "launcher has no Japanese Comment"
+  local key
+  # The version data, where a menu shows it as the launcher's tooltip.
+  for key in Comment 'Comment[ja]'; do
+    case "$(desktop_value "$file" "$key")" in
+      *"Automatic Screen Velnor $version"*) ;;
+      *) fail "launcher $key lacks 'Automatic Screen Velnor $version'" ;;
+    esac
+  done
   [ "$(desktop_value "$file" Exec)" = velnortool ] || fail "launcher Exec"
   [ "$(desktop_value "$file" Icon)" = "$VELNOR_APP_ID" ] || fail "launcher Icon is not the installed icon's name"
-  local categories
-  categories=$(desktop_value "$file" Categories)
-  case ";$categories" in *";Utility;"*) ;; *) fail "launcher Categories lack Utility: $categories" ;; esac
-  case ";$categories" in *";Graphics;"*) ;; *) fail "launcher Categories lack Graphics: $categories" ;; esac
+  [ "$(desktop_value "$file" Categories)" = "Utility;" ] ||
+    fail "launcher Categories: $(desktop_value "$file" Categories)"
 }
 
 # Every PNG is as large as the folder it sits in says; the SVG is an SVG.
@@ -95,21 +100,42 @@ if root.findtext("launchable[@type='desktop-id']") != app + ".desktop":
 versions = [r.get("version") for r in root.iter("release")]
 if version not in versions:
     sys.exit(f"no release {version} among {versions}")
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+for tag in ("summary", "description"):
+    if not [e for e in root.findall(tag) + root.findall(tag + "/p") if e.get(lang) == "ja"]:
+        sys.exit(f"no Japanese {tag}")
+text = "".join(root.find("description").itertext())
+if "Automatic Screen Velnor" not in text or version not in text:
+    sys.exit("the description does not name Automatic Screen Velnor and the version")
 EOF
 }
 
-# Both pages render without a single warning and carry the program version.
-check_man_pages() {  # MAN1_DIR VERSION
-  local dir=$1 version=$2 page warnings
-  for page in velnortool velnortool-shot; do
-    warnings=$(zcat "$dir/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff failed on $page.1"
-    [ -z "$warnings" ] || fail "$page.1 renders with warnings: $warnings"
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$dir/$page.1.gz" 2>&1 > /dev/null) ||
-      fail "man failed on $page.1"
-    [ -z "$warnings" ] || fail "man warns on $page.1: $warnings"
-    zcat "$dir/$page.1.gz" | grep -q "^\.TH .*\"VelnorTOOL $version\"" || fail "$page.1 does not carry version $version"
+# Every page renders without a single warning and carries the program
+# version; the Japanese ones (UTF-8) go through preconv as man sends them.
+check_man_pages() {  # MAN_DIR VERSION
+  local dir=$1 version=$2 page path warnings
+  for path in man1/velnortool man1/velnortool-shot ja/man1/velnortool ja/man1/velnortool-shot; do
+    page=$dir/$path.1.gz
+    warnings=$(zcat "$page" | preconv | groff -man -Tutf8 -ww -z 2>&1) || fail "groff failed on $path.1"
+    [ -z "$warnings" ] || fail "$path.1 renders with warnings: $warnings"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) ||
+      fail "man failed on $path.1"
+    [ -z "$warnings" ] || fail "man warns on $path.1: $warnings"
+    zcat "$page" | grep -q "^\.TH .*\"VelnorTOOL $version\"" || fail "$path.1 does not carry version $version"
   done
-  # The start button's caption reaches the reader as Japanese text.
-  zcat "$dir/velnortool.1.gz" | groff -man -Tutf8 2> /dev/null | grep -q '自動キャプチャーを開始する' ||
-    fail "velnortool.1 does not show the start button's caption"
+  # The start button's caption reaches the reader as Japanese text, in both languages.
+  for path in man1/velnortool ja/man1/velnortool; do
+    zcat "$dir/$path.1.gz" | preconv | groff -man -Tutf8 2> /dev/null | grep -q '自動キャプチャーを開始する' ||
+      fail "$path.1 does not show the start button's caption"
+  done
+  zcat "$dir/ja/man1/velnortool-shot.1.gz" | preconv | groff -man -Tutf8 -P-bu 2> /dev/null | grep -q '終了ステータス' ||
+    fail "the Japanese velnortool-shot.1 is not in Japanese"
+}
+
+# The first line of --version is "NAME VERSION", the second the description.
+check_version_output() {  # PROGRAM VERSION
+  local out
+  out=$("$1" --version) || fail "$1 --version failed"
+  [ "$out" = "$(basename "$1") $2
+Automatic Screen Velnor" ] || fail "$1 --version printed '$out'"
 }

@@ -11,8 +11,8 @@
 #include "common/Errors.h"
 #include "settings/AutostartEntry.h"
 #include "settings/ExePaths.h"
-#include "settings/FolderTest.h"
-#include "settings/SettingKeys.h"
+#include "settings/ExistingFolder.h"
+#include "settings/Settings.h"
 #include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
 #include "support/ImageOracle.h"
@@ -39,7 +39,7 @@ TEST(CorrectedIntervalText, ClampsZeroAndLargeValuesOnly) {
   }
 }
 
-TEST(FolderTest, NamesOnlyExistingFolders) {
+TEST(ExistingFolder, NamesOnlyExistingFolders) {
   TempDir dir;
   WriteText(dir.File("file"), "x");
   std::filesystem::create_directory(dir.Path() / "sub folder");

@@ -45,7 +45,8 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 [ -s "$session/display" ] || { echo "Xvfb did not start:" >&2; cat "$session/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$session/display")"
+DISPLAY=":$(head -n1 "$session/display")"
+export DISPLAY
 # For tests that take the display away under the program.
 export VELNOR_XVFB_PID=${pids[0]}
 

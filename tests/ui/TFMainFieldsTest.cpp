@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,21 @@ TEST_F(FieldsTest, TypingStopsAtThreeCharactersButCodeMaySetMore) {
   EXPECT_EQ(main_->Edit4->text(), QStringLiteral("1200"));
   main_->Edit4Exit();
   EXPECT_EQ(main_->Edit4->text(), QStringLiteral("600"));
+  // A longer text from the file takes no typed digit more; a digit that
+  // replaces a selection, or one after a Backspace, is still typed.
+  for (QLineEdit* edit : {main_->Edit1, main_->Edit4}) {
+    edit->setText(QStringLiteral("1500"));
+    edit->end(false);
+    Type(edit, QStringLiteral("7"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1500"));
+    PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
+    PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
+    Type(edit, QStringLiteral("79"));
+    EXPECT_EQ(edit->text(), QStringLiteral("157"));
+    edit->selectAll();
+    Type(edit, QStringLiteral("9"));
+    EXPECT_EQ(edit->text(), QStringLiteral("9"));
+  }
 }
 
 TEST_F(FieldsTest, LeavingTheQualityAndIntervalFieldsCorrectsThem) {
@@ -138,19 +156,19 @@ TEST_F(FieldsTest, LeavingAFieldForAnotherControlRunsItsCorrection) {
 TEST_F(FieldsTest, IntervalTextSetsTheTimerAtOnce) {
   main_->Edit4->clear();
   Type(main_->Edit4, QStringLiteral("15"));
-  EXPECT_EQ(main_->Timer->interval(), 15000);
+  EXPECT_EQ(main_->Resident->Timer->interval(), 15000);
   main_->Edit4->clear();  // an empty field keeps the last interval
-  EXPECT_EQ(main_->Timer->interval(), 15000);
+  EXPECT_EQ(main_->Resident->Timer->interval(), 15000);
   main_->Edit4->setText(QStringLiteral("600"));
-  EXPECT_EQ(main_->Timer->interval(), 600000);
-  // Zero, or seconds whose milliseconds wrap past 32 bits to a negative
-  // number, must not reach the timer as a spinning or invalid interval.
+  EXPECT_EQ(main_->Resident->Timer->interval(), 600000);
+  // Zero, negative seconds, and seconds whose milliseconds pass 32 bits
+  // never reach the timer as less than one second.
   main_->Edit4->setText(QStringLiteral("0"));
-  EXPECT_EQ(main_->Timer->interval(), 1000);
-  main_->Edit4->setText(QStringLiteral("2147484"));
-  EXPECT_EQ(main_->Timer->interval(), 1000);
-  main_->Edit4->setText(QStringLiteral("4294968"));  // wraps to 704 ms, as it always has
-  EXPECT_EQ(main_->Timer->interval(), 704);
+  EXPECT_EQ(main_->Resident->Timer->interval(), 1000);
+  main_->Edit4->setText(QStringLiteral("-420906795"));  // * 1000 wraps to 8 ms in 32 bits
+  EXPECT_EQ(main_->Resident->Timer->interval(), 1000);
+  main_->Edit4->setText(QStringLiteral("4294968"));  // * 1000 wraps to 704 ms in 32 bits
+  EXPECT_EQ(main_->Resident->Timer->interval(), std::numeric_limits<std::int32_t>::max());
   EXPECT_THROW(main_->Edit4->setText(QStringLiteral("2s")), EConvertError);
 }
 
@@ -166,8 +184,8 @@ TEST_F(FieldsTest, UpDownArrowsStepByTenWithinTheRange) {
   EXPECT_EQ(seen[1], 22);
   EXPECT_EQ(seen[58], 592);
   EXPECT_EQ(seen[59], 600);
-  EXPECT_EQ(seen[60], 600);                     // no wrap-around
-  EXPECT_EQ(main_->Timer->interval(), 600000);  // the arrows' text runs Edit4Change
+  EXPECT_EQ(seen[60], 600);                               // no wrap-around
+  EXPECT_EQ(main_->Resident->Timer->interval(), 600000);  // the arrows' text runs Edit4Change
 
   main_->Edit4->setText(QStringLiteral("5"));
   arrows->DownButton()->click();
@@ -176,7 +194,7 @@ TEST_F(FieldsTest, UpDownArrowsStepByTenWithinTheRange) {
   EXPECT_EQ(main_->Edit4->text(), QStringLiteral("1"));
   PressKey(main_->Edit4, Qt::Key_Up);
   EXPECT_EQ(main_->Edit4->text(), QStringLiteral("11"));
-  EXPECT_EQ(main_->Timer->interval(), 11000);
+  EXPECT_EQ(main_->Resident->Timer->interval(), 11000);
 
   main_->Edit1->setText(QStringLiteral("95"));
   main_->UpDown1->UpButton()->click();
@@ -224,28 +242,28 @@ TEST_F(FieldsTest, TimerCheckBoxShowsTheIntervalControlsAndRunsTheTimer) {
     for (QWidget* widget : interval) {
       EXPECT_EQ(widget->isHidden(), !on) << widget->metaObject()->className();
     }
-    EXPECT_EQ(main_->N6->isChecked(), on);
-    EXPECT_EQ(main_->Timer->isActive(), on);
+    EXPECT_EQ(main_->Resident->N6->isChecked(), on);
+    EXPECT_EQ(main_->Resident->Timer->isActive(), on);
   }
 }
 
 TEST_F(FieldsTest, TrayMenuItemsMirrorTheirCheckBoxes) {
   main_->CheckBox1->setChecked(true);
-  EXPECT_TRUE(main_->N5->isChecked());
+  EXPECT_TRUE(main_->Resident->N5->isChecked());
   main_->CheckBox1->setChecked(false);
-  EXPECT_FALSE(main_->N5->isChecked());
+  EXPECT_FALSE(main_->Resident->N5->isChecked());
 
-  main_->N5->trigger();
+  main_->Resident->N5->trigger();
   EXPECT_TRUE(main_->CheckBox1->isChecked());
-  EXPECT_TRUE(main_->N5->isChecked());
-  main_->N6->trigger();
+  EXPECT_TRUE(main_->Resident->N5->isChecked());
+  main_->Resident->N6->trigger();
   EXPECT_TRUE(main_->CheckBox3->isChecked());
-  EXPECT_TRUE(main_->N6->isChecked());
-  EXPECT_TRUE(main_->Timer->isActive());
-  main_->N6->trigger();
+  EXPECT_TRUE(main_->Resident->N6->isChecked());
+  EXPECT_TRUE(main_->Resident->Timer->isActive());
+  main_->Resident->N6->trigger();
   EXPECT_FALSE(main_->CheckBox3->isChecked());
-  EXPECT_FALSE(main_->N6->isChecked());
-  EXPECT_FALSE(main_->Timer->isActive());
+  EXPECT_FALSE(main_->Resident->N6->isChecked());
+  EXPECT_FALSE(main_->Resident->Timer->isActive());
 }
 
 TEST_F(FieldsTest, LinkLabelsTurnRedAndUnderlinedUnderTheMouse) {
@@ -277,6 +295,26 @@ TEST_F(FieldsTest, LinkLabelsOpenTheirAddresses) {
   ASSERT_EQ(catcher.opened.size(), 2U);
   EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("mailto:velnortool@example.org")));
   EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("https://velnortool.example.org/")));
+}
+
+// Where nothing opens an address, a message shows it for copying.
+TEST_F(FieldsTest, AnAddressNothingOpensIsShownSelectable) {
+  main_->OpenUrl = [](const QUrl&) { return false; };
+  bool selectable = false;
+  QTimer::singleShot(0, [&selectable] {
+    // Reads the box before the watcher answers it.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+    }
+  });
+  ModalWatcher watcher;
+  main_->Label15Click(main_->Label15);
+  main_->Label17Click(main_->Label17);
+  ASSERT_EQ(watcher.seen.size(), 2U);
+  EXPECT_TRUE(watcher.seen[0].text.contains(QStringLiteral("velnortool@example.org")));
+  EXPECT_TRUE(watcher.seen[1].text.contains(QStringLiteral("https://velnortool.example.org/")));
+  EXPECT_EQ(watcher.seen[0].owner, main_.get());
+  EXPECT_TRUE(selectable);
 }
 
 TEST_F(FieldsTest, ComposedTextLosesRefusedCharactersToo) {

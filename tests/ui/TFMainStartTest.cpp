@@ -26,7 +26,9 @@ class StartTest : public MainWindowTest {
     main_->Edit2->setText(QString::fromStdString(folder_.Path().string()));
   }
 
-  bool Resident() const { return main_->TrayIcon != nullptr && main_->TrayIcon->isVisible(); }
+  bool Resident() const {
+    return main_->Resident->TrayIcon != nullptr && main_->Resident->TrayIcon->isVisible();
+  }
 
   TempDir folder_;
 };
@@ -64,7 +66,7 @@ TEST_F(StartTest, MissingOrWrongFolderWarnsAndOpensThePicker) {
     EXPECT_EQ(main_->Page->currentIndex(), 1);
     EXPECT_TRUE(main_->Edit2->text().isEmpty());
     EXPECT_FALSE(Resident());
-    EXPECT_TRUE(main_->Job->Snapshot.SavePath.empty());
+    EXPECT_TRUE(main_->Resident->Job->Snapshot.SavePath.empty());
   }
 }
 
@@ -92,8 +94,8 @@ TEST_F(StartTest, EmptyNameWarnsOnlyWhileTheNameFieldIsShown) {
   EXPECT_TRUE(watcher.seen.empty());
   EXPECT_TRUE(Resident());
   EXPECT_FALSE(main_->isVisible());
-  EXPECT_EQ(main_->Job->Snapshot.NameMode, 0);
-  EXPECT_EQ(main_->Job->Snapshot.NameText, "");
+  EXPECT_EQ(main_->Resident->Job->Snapshot.NameMode, 0);
+  EXPECT_EQ(main_->Resident->Job->Snapshot.NameText, "");
 }
 
 TEST_F(StartTest, SnapshotTakesTheControlsAndOneFinalSlash) {
@@ -105,7 +107,7 @@ TEST_F(StartTest, SnapshotTakesTheControlsAndOneFinalSlash) {
     main_->ComboBox2->setCurrentIndex(2);
     main_->Edit3->setText(QStringLiteral("画面"));
     main_->StartButtonClick();
-    const CaptureSnapshot& snapshot = main_->Job->Snapshot;
+    const CaptureSnapshot& snapshot = main_->Resident->Job->Snapshot;
     EXPECT_EQ(snapshot.SavePath, folder + "/");
     EXPECT_EQ(snapshot.SaveFormat, 2);
     EXPECT_EQ(snapshot.JpegQuality, 75);
@@ -115,7 +117,7 @@ TEST_F(StartTest, SnapshotTakesTheControlsAndOneFinalSlash) {
   }
   main_->Edit2->setText(QStringLiteral("/"));
   main_->StartButtonClick();
-  EXPECT_EQ(main_->Job->Snapshot.SavePath, "/");
+  EXPECT_EQ(main_->Resident->Job->Snapshot.SavePath, "/");
 }
 
 TEST_F(StartTest, QualityThatIsNoNumberStopsTheStart) {
@@ -123,8 +125,8 @@ TEST_F(StartTest, QualityThatIsNoNumberStopsTheStart) {
   main_->ComboBox2->setCurrentIndex(2);
   main_->Edit1->setText(QStringLiteral("high"));
   EXPECT_THROW(main_->StartButtonClick(), EConvertError);
-  EXPECT_EQ(main_->Job->Snapshot.SaveFormat, 1);
-  EXPECT_EQ(main_->Job->Snapshot.NameMode, 1);  // not reached
+  EXPECT_EQ(main_->Resident->Job->Snapshot.SaveFormat, 1);
+  EXPECT_EQ(main_->Resident->Job->Snapshot.NameMode, 1);  // not reached
   EXPECT_FALSE(Resident());
 }
 
@@ -153,7 +155,7 @@ TEST_F(StartTest, AutoStartFromTheSettingsFile) {
     EXPECT_EQ(main_->isVisible(), !c.resident);
     if (c.resident) {
       EXPECT_TRUE(watcher.seen.empty());
-      EXPECT_EQ(main_->Job->Snapshot.NameText, "shot");
+      EXPECT_EQ(main_->Resident->Job->Snapshot.NameText, "shot");
     } else {
       ASSERT_EQ(watcher.seen.size(), 1U);
       EXPECT_EQ(watcher.seen[0].text, QStringLiteral("ファイル名の文字例を指定して下さい"));

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   Q_INIT_RESOURCE(icons);
   QApplication application(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/");
-  velnor::test::NullScreen screen;
+  velnor::test::FakeScreenSource screen;
   velnor::TFMain window(screen);
   velnor::TFDir picker(&window);
   window.FolderPicker = &picker;
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   window.ComboBox1->setCurrentIndex(1);
   window.ComboBox1Select();
   window.CheckBox3->setChecked(true);
-  window.Timer->stop();
+  window.Resident->Timer->stop();
   window.show();
 
   const char* const names[] = {"tab-image.png", "tab-save.png", "tab-other.png", "tab-version.png"};

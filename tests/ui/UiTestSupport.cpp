@@ -5,17 +5,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "common/Errors.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 
 namespace velnor::test {
 
-Bitmap NullScreen::Grab(const Rect&) { throw VelnorError("no screen in window tests"); }
-
 void MainWindowTest::SetUp() {
   main_ = std::make_unique<TFMain>(screen_);
-  main_->TrayAvailable = [] { return true; };  // a desktop with a tray
+  main_->Resident->TrayAvailable = [] { return true; };  // a desktop with a tray
   dir_ = std::make_unique<TFDir>();
   main_->FolderPicker = dir_.get();
 }

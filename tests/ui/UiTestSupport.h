@@ -1,5 +1,5 @@
 #pragma once
-// What the window tests share: a screen that is never grabbed, a fixture with
+// What the window tests share: a fixture with
 // the program's main window and folder picker in place, typing into a
 // widget, and a watcher that answers the modal dialogs a handler opens.
 
@@ -12,20 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "capture/ScreenSource.h"
+#include "support/FakeScreenSource.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 
 namespace velnor::test {
-
-class NullScreen final : public ScreenSource {
- public:
-  Rect PrimaryMonitor() override { return {0, 0, 64, 48}; }
-  Bitmap Grab(const Rect& area) override;
-  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
-  WindowId ForegroundWindow() override { return 0; }
-  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
-};
 
 // The main window as the program start leaves it (with its folder picker),
 // without loading any settings.
@@ -34,7 +25,7 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  NullScreen screen_;
+  FakeScreenSource screen_;  // never grabbed
   std::unique_ptr<TFMain> main_;
   std::unique_ptr<TFDir> dir_;
 };

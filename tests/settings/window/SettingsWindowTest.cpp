@@ -20,6 +20,7 @@
 #include "settings/ExePaths.h"
 #include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
+#include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 #include "ui/TFMain.h"
 
@@ -28,15 +29,6 @@ namespace {
 
 using test::ReadText;
 using test::WriteText;
-
-class NoScreen final : public ScreenSource {
- public:
-  Rect PrimaryMonitor() override { return {0, 0, 64, 48}; }
-  Bitmap Grab(const Rect&) override { throw VelnorError("no screen in these tests"); }
-  std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
-  WindowId ForegroundWindow() override { return 0; }
-  std::optional<Rect> WindowRect(WindowId) override { return std::nullopt; }
-};
 
 // The main window with setting.ini and the user's configuration folder in
 // a private temporary folder.
@@ -47,7 +39,7 @@ class SettingsWindowTest : public ::testing::Test {
     env_.Set("HOME", dir_.File("home"));
     SetSettingsFilePathForTesting(IniPath());
     main_ = std::make_unique<TFMain>(screen_);
-    main_->TrayAvailable = [] { return true; };  // a desktop with a tray
+    main_->Resident->TrayAvailable = [] { return true; };  // a desktop with a tray
   }
   void TearDown() override {
     main_.reset();
@@ -65,7 +57,7 @@ class SettingsWindowTest : public ::testing::Test {
 
   test::TempDir dir_;
   test::ScopedEnvironment env_;
-  NoScreen screen_;
+  test::FakeScreenSource screen_;
   std::unique_ptr<TFMain> main_;
 };
 
@@ -77,15 +69,15 @@ TEST_F(SettingsWindowTest, NoFileShowsTheDefaultsAndCloseWritesAllKeys) {
   main_->LoadSettings();
   TFMain& m = *main_;
   const ExePaths paths = CurrentExePaths();
-  EXPECT_EQ(m.ExeName, paths.ExeName);
-  EXPECT_EQ(m.ExeDir, paths.ExeDir);
+  EXPECT_EQ(m.Binding->ExeName, paths.ExeName);
+  EXPECT_EQ(m.Binding->ExeDir, paths.ExeDir);
 
   EXPECT_EQ(m.ComboBox1->currentIndex(), 0);
   EXPECT_EQ(m.Edit1->text(), "100");
   EXPECT_TRUE(m.Edit1->isHidden());
   EXPECT_TRUE(m.Label2->isHidden());
   EXPECT_FALSE(m.CheckBox1->isChecked());
-  EXPECT_EQ(m.Job->ShotCount, 1);
+  EXPECT_EQ(m.Resident->Job->ShotCount, 1);
   EXPECT_EQ(m.Edit2->text().toStdString(), paths.ExeDir);
   EXPECT_EQ(m.ComboBox2->currentIndex(), 1);
   EXPECT_EQ(m.Edit3->text(), "ScreenShot");
@@ -93,7 +85,7 @@ TEST_F(SettingsWindowTest, NoFileShowsTheDefaultsAndCloseWritesAllKeys) {
   EXPECT_TRUE(m.CheckBox2->isChecked());
   EXPECT_EQ(m.Page->currentIndex(), 3);
   EXPECT_FALSE(m.CheckBox3->isChecked());
-  EXPECT_FALSE(m.Timer->isActive());
+  EXPECT_FALSE(m.Resident->Timer->isActive());
   EXPECT_EQ(m.Edit4->text(), "2");
   EXPECT_FALSE(m.CheckBox4->isChecked());
   EXPECT_FALSE(m.CheckBox5->isChecked());
@@ -119,16 +111,17 @@ TEST_F(SettingsWindowTest, LoadThenSaveGivesTheSameFile) {
   main_->LoadSettings();
   TFMain& m = *main_;
   EXPECT_FALSE(m.Edit1->isHidden());  // JPEG shows the quality controls
-  EXPECT_TRUE(m.N5->isChecked());
-  EXPECT_TRUE(m.N6->isChecked());
-  EXPECT_TRUE(m.Timer->isActive());
-  EXPECT_EQ(m.Timer->interval(), 30000);
+  EXPECT_TRUE(m.Resident->N5->isChecked());
+  EXPECT_TRUE(m.Resident->N6->isChecked());
+  EXPECT_TRUE(m.Resident->Timer->isActive());
+  EXPECT_EQ(m.Resident->Timer->interval(), 30000);
   EXPECT_FALSE(m.Edit4->isHidden());
   EXPECT_EQ(m.Edit3->text(), " 写真 ");
   EXPECT_EQ(m.Page->currentIndex(), 1);
 
   EXPECT_EQ(SaveAndRead(), file);
-  EXPECT_NE(ReadText(AutostartPath()).find("\nExec=\"" + m.ExeName + "\"\n"), std::string::npos);
+  EXPECT_NE(ReadText(AutostartPath()).find("\nExec=\"" + m.Binding->ExeName + "\"\n"),
+            std::string::npos);
 
   // Unticking removes the entry at the next close.
   m.CheckBox6->setChecked(false);
@@ -161,83 +154,85 @@ TEST_P(SettingsLoadCaseTest, LoadsCorrectsAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsLoadCaseTest,
-    ::testing::Values(
-        LoadCase{"FormatOutOfList",
-                 "[Image]\nFormat=7\n",
-                 [](const TFMain& m) {
-                   EXPECT_EQ(m.ComboBox1->currentIndex(), -1);
-                   EXPECT_TRUE(m.Edit1->isHidden());
-                 },
-                 {"Format=-1"}},
-        LoadCase{"PageOutOfRange", "[Other]\nPage=9\n", [](const TFMain&) {}, {"Page=-1"}},
-        LoadCase{"FileMinusOne",
-                 "[Save]\nFile=-1\n",
-                 [](const TFMain& m) {
-                   EXPECT_EQ(m.ComboBox2->currentIndex(), -1);
-                   EXPECT_FALSE(m.Edit3->isHidden());
-                   EXPECT_FALSE(m.Label6->isHidden());
-                 },
-                 {"File=-1"}},
-        LoadCase{"FileFive",
-                 "[Save]\nFile=5\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); },
-                 {"File=-1"}},
-        LoadCase{"DateOnlyNamingHidesTheName",
-                 "[Save]\nFile=0\nName=\n",
-                 [](const TFMain& m) {
-                   EXPECT_TRUE(m.Edit3->isHidden());
-                   EXPECT_TRUE(m.Label6->isHidden());
-                 },
-                 {"File=0", "Name="}},
-        LoadCase{"IntervalZero",
-                 "[Other]\nInterval=0\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); },
-                 {"Interval=1"}},
-        LoadCase{"IntervalLarge",
-                 "[Other]\nTimer=1\nInterval=999\n",
-                 [](const TFMain& m) {
-                   EXPECT_EQ(m.Edit4->text(), "600");
-                   EXPECT_EQ(m.Timer->interval(), 600000);
-                 },
-                 {"Interval=600"}},
-        LoadCase{"IntervalNegativeStays",
-                 "[Other]\nInterval=-5\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); },
-                 {"Interval=-5"}},
-        LoadCase{"CursorTwoTicks",
-                 "[Image]\nCursor=2\n",
-                 [](const TFMain& m) {
-                   EXPECT_TRUE(m.CheckBox1->isChecked());
-                   EXPECT_TRUE(m.N5->isChecked());
-                 },
-                 {"Cursor=1"}},
-        LoadCase{"CursorWordIsDefault",
-                 "[Image]\nCursor=yes\n",
-                 [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); },
-                 {"Cursor=0"}},
-        LoadCase{"ClearWordIsDefault",
-                 "[Save]\nClear=yes\nCount=$1F\n",
-                 [](const TFMain& m) {
-                   EXPECT_TRUE(m.CheckBox2->isChecked());
-                   EXPECT_EQ(m.Job->ShotCount, 31);
-                 },
-                 {"Clear=1", "Count=31"}},
-        LoadCase{"ClearZeroResetsTheCounter",
-                 "[Save]\nClear=0\nCount=0x10\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 16); },
-                 {"Clear=0", "Count=1"}},
-        LoadCase{"CountLetters",
-                 "[Save]\nCount=many\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Job->ShotCount, 1); },
-                 {"Count=1"}},
-        LoadCase{"MissingFolderFallsBackToOurs",
-                 "[Save]\nPath=/no/such/folder\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit2->text().toStdString(), m.ExeDir); },
-                 {}},
-        LoadCase{"QualityKeptUnchanged",
-                 "[Image]\nQuality=150\n",
-                 [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); },
-                 {"Quality=150"}}),
+    ::testing::Values(LoadCase{"FormatOutOfList",
+                               "[Image]\nFormat=7\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.ComboBox1->currentIndex(), -1);
+                                 EXPECT_TRUE(m.Edit1->isHidden());
+                               },
+                               {"Format=-1"}},
+                      LoadCase{
+                          "PageOutOfRange", "[Other]\nPage=9\n", [](const TFMain&) {}, {"Page=-1"}},
+                      LoadCase{"FileMinusOne",
+                               "[Save]\nFile=-1\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.ComboBox2->currentIndex(), -1);
+                                 EXPECT_FALSE(m.Edit3->isHidden());
+                                 EXPECT_FALSE(m.Label6->isHidden());
+                               },
+                               {"File=-1"}},
+                      LoadCase{"FileFive",
+                               "[Save]\nFile=5\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.ComboBox2->currentIndex(), -1); },
+                               {"File=-1"}},
+                      LoadCase{"DateOnlyNamingHidesTheName",
+                               "[Save]\nFile=0\nName=\n",
+                               [](const TFMain& m) {
+                                 EXPECT_TRUE(m.Edit3->isHidden());
+                                 EXPECT_TRUE(m.Label6->isHidden());
+                               },
+                               {"File=0", "Name="}},
+                      LoadCase{"IntervalZero",
+                               "[Other]\nInterval=0\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "1"); },
+                               {"Interval=1"}},
+                      LoadCase{"IntervalLarge",
+                               "[Other]\nTimer=1\nInterval=999\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.Edit4->text(), "600");
+                                 EXPECT_EQ(m.Resident->Timer->interval(), 600000);
+                               },
+                               {"Interval=600"}},
+                      LoadCase{"IntervalNegativeStays",
+                               "[Other]\nInterval=-5\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Edit4->text(), "-5"); },
+                               {"Interval=-5"}},
+                      LoadCase{"CursorTwoTicks",
+                               "[Image]\nCursor=2\n",
+                               [](const TFMain& m) {
+                                 EXPECT_TRUE(m.CheckBox1->isChecked());
+                                 EXPECT_TRUE(m.Resident->N5->isChecked());
+                               },
+                               {"Cursor=1"}},
+                      LoadCase{"CursorWordIsDefault",
+                               "[Image]\nCursor=yes\n",
+                               [](const TFMain& m) { EXPECT_FALSE(m.CheckBox1->isChecked()); },
+                               {"Cursor=0"}},
+                      LoadCase{"ClearWordIsDefault",
+                               "[Save]\nClear=yes\nCount=$1F\n",
+                               [](const TFMain& m) {
+                                 EXPECT_TRUE(m.CheckBox2->isChecked());
+                                 EXPECT_EQ(m.Resident->Job->ShotCount, 31);
+                               },
+                               {"Clear=1", "Count=31"}},
+                      LoadCase{"ClearZeroResetsTheCounter",
+                               "[Save]\nClear=0\nCount=0x10\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Resident->Job->ShotCount, 16); },
+                               {"Clear=0", "Count=1"}},
+                      LoadCase{"CountLetters",
+                               "[Save]\nCount=many\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Resident->Job->ShotCount, 1); },
+                               {"Count=1"}},
+                      LoadCase{"MissingFolderFallsBackToOurs",
+                               "[Save]\nPath=/no/such/folder\n",
+                               [](const TFMain& m) {
+                                 EXPECT_EQ(m.Edit2->text().toStdString(), m.Binding->ExeDir);
+                               },
+                               {}},
+                      LoadCase{"QualityKeptUnchanged",
+                               "[Image]\nQuality=150\n",
+                               [](const TFMain& m) { EXPECT_EQ(m.Edit1->text(), "150"); },
+                               {"Quality=150"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsWindowTest, ChosenTabIsWrittenOnceTheUserPicksOne) {
@@ -258,6 +253,20 @@ TEST_F(SettingsWindowTest, IntervalThatIsNoNumberStopsTheLoad) {
     EXPECT_EQ(ReadText(IniPath()), file);
     EXPECT_EQ(std::filesystem::directory_iterator(dir_.Path())->path().filename(), "setting.ini");
   }
+}
+
+// A negative interval whose milliseconds wrap in 32 bits to a few (8) must
+// not become a rapid-fire timer when the program starts capturing at once:
+// the timer gets one second, and the field and the file keep the value.
+TEST_F(SettingsWindowTest, LargeNegativeIntervalRunsTheTimerAtOneSecond) {
+  WriteText(IniPath(), "[Other]\nTimer=1\nInterval=-420906795\nAuto=1\n");
+  main_->FormCreate();
+  ASSERT_FALSE(main_->ShowMainFormOnStart);
+  EXPECT_TRUE(main_->Resident->Timer->isActive());
+  EXPECT_EQ(main_->Resident->Timer->interval(), 1000);
+  EXPECT_EQ(main_->Edit4->text(), QStringLiteral("-420906795"));
+  EXPECT_NE(SaveAndRead().find("\nInterval=-420906795\n"), std::string::npos);
+  main_->Resident->SetResidentMode(false);
 }
 
 TEST_F(SettingsWindowTest, FailedWritesRaise) {

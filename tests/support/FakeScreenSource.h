@@ -1,8 +1,12 @@
 #pragma once
-// A screen without a display for the capture job's tests: a root window
-// held as a Bitmap, a primary monitor inside it, a cursor and a foreground
-// window, each call written to a shared log so that tests can check order.
+// The one screen of the tests that run without a display: a root window held
+// as a Bitmap, a primary monitor inside it, a cursor and a foreground window.
+// Each call is written to a log (the test's own, when it passes one, so that
+// the order against other recorders shows), and each grab is recorded as a
+// "full" or "active" shot. Without a root image every grab fails, as on a
+// display that refuses: the capture then ends without a file.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,14 +19,19 @@ namespace velnor::test {
 
 class FakeScreenSource final : public ScreenSource {
  public:
+  FakeScreenSource() : log_(ownLog_) {}
   explicit FakeScreenSource(std::vector<std::string>& log) : log_(log) {}
 
-  Bitmap root;
-  Rect monitor;
+  Bitmap root;  // empty: every grab fails
+  Rect monitor{0, 0, 64, 48};
   std::optional<CursorImage> cursor;
   WindowId foreground = 0;
   std::optional<Rect> windowRect;
-  bool refuseGrab = false;
+  bool refuseGrab = false;       // grabs and the preparation fail
+  std::function<void()> onGrab;  // runs at each grab, before it fails or copies
+  // One entry per grab: "active" when the foreground window was asked for
+  // since the grab before, else "full".
+  std::vector<std::string> shots;
 
   Rect PrimaryMonitor() override {
     log_.push_back("monitor");
@@ -31,7 +40,11 @@ class FakeScreenSource final : public ScreenSource {
 
   Bitmap Grab(const Rect& area) override {
     log_.push_back("grab");
+    shots.push_back(askedForeground_ ? "active" : "full");
+    askedForeground_ = false;
+    if (onGrab) onGrab();
     if (refuseGrab) throw VelnorError("grab refused");
+    if (root.Width() == 0) throw VelnorError("no screen in this test");
     Bitmap image(area.Width(), area.Height(), root.Format(), root.ColourTable());
     image.CopyFrom(root, area.left, area.top);
     return image;
@@ -44,6 +57,7 @@ class FakeScreenSource final : public ScreenSource {
 
   WindowId ForegroundWindow() override {
     log_.push_back("foreground");
+    askedForeground_ = true;
     return foreground;
   }
 
@@ -58,7 +72,9 @@ class FakeScreenSource final : public ScreenSource {
   }
 
  private:
+  std::vector<std::string> ownLog_;
   std::vector<std::string>& log_;
+  bool askedForeground_ = false;
 };
 
 }  // namespace velnor::test

@@ -1,4 +1,4 @@
-#include "settings/FolderTest.h"
+#include "settings/ExistingFolder.h"
 
 #include <sys/stat.h>
 

@@ -3,6 +3,8 @@
 // tray it is minimised instead, so that it can still be reached); every shot
 // goes through the capture job.
 
+#include "ui/ResidentController.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFont>
 #include <QIcon>
 #include <QMenu>
 #include <QRect>
@@ -41,48 +44,15 @@ const QIcon& CaptureIcon() {
   return icon;
 }
 
-TFMain::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reason) {
+ResidentController::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::DoubleClick:
-      return TFMain::TrayMouse::LeftDoubleClick;
+      return ResidentController::TrayMouse::LeftDoubleClick;
     case QSystemTrayIcon::Context:  // the right button went down on the icon
-      return TFMain::TrayMouse::RightButtonDown;
+      return ResidentController::TrayMouse::RightButtonDown;
     default:
-      return TFMain::TrayMouse::Other;
+      return ResidentController::TrayMouse::Other;
   }
-}
-
-// The tray icon is made the first time the program goes resident and then
-// only shown and hidden. No context menu is attached: the menu is opened by
-// WMTrayNotify at the mouse, as with every other tray gesture.
-//
-// A tray host that speaks StatusNotifierItem reports every left click as an
-// activation of its own and never a double click, so there two activations
-// within the desktop's double-click time are the double click. An embedding
-// tray reports the second click as the double click itself, which ends the
-// pair.
-QSystemTrayIcon& TrayIconOf(TFMain& form) {
-  if (form.TrayIcon == nullptr) {
-    form.TrayIcon = new QSystemTrayIcon(ProgramIcon(), &form);
-    form.TrayIcon->setToolTip(QStringLiteral("VelnorTOOL"));
-    QObject::connect(
-        form.TrayIcon, &QSystemTrayIcon::activated, &form,
-        [&form, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
-          TFMain::TrayMouse what = TrayMouseOf(reason);
-          if (reason == QSystemTrayIcon::Trigger) {
-            if (lastClick.isValid() && lastClick.elapsed() <= QApplication::doubleClickInterval()) {
-              what = TFMain::TrayMouse::LeftDoubleClick;
-              lastClick.invalidate();
-            } else {
-              lastClick.start();
-            }
-          } else if (reason == QSystemTrayIcon::DoubleClick) {
-            lastClick.invalidate();
-          }
-          form.WMTrayNotify(what);
-        });
-  }
-  return *form.TrayIcon;
 }
 
 // How often keys that another program holds are tried again while resident.
@@ -100,7 +70,7 @@ QString TakenKeysText(unsigned taken) {
   const bool print = (taken & KeyBit(HotKey::WholeScreen)) != 0;
   const bool altPrint = (taken & KeyBit(HotKey::ActiveWindow)) != 0;
   if (print && altPrint) {
-    return TFMain::tr("%1 と %2")
+    return ResidentController::tr("%1 と %2")
         .arg(HotKeyName(HotKey::WholeScreen), HotKeyName(HotKey::ActiveWindow));
   }
   return HotKeyName(print ? HotKey::WholeScreen : HotKey::ActiveWindow);
@@ -108,23 +78,99 @@ QString TakenKeysText(unsigned taken) {
 
 }  // namespace
 
-void TFMain::SetResidentMode(bool on) {
+ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKeySource* hotKeys)
+    : QObject(&form), HotKeys(hotKeys), form_(form) {
+  Timer = new QTimer(this);
+  Timer->setSingleShot(false);
+  // A shot never comes before its interval is over: a coarse timer may fire
+  // a few percent early.
+  Timer->setTimerType(Qt::PreciseTimer);
+  Timer->setInterval(2000);
+
+  PopupMenu = new QMenu(&form);
+  N1 = PopupMenu->addAction(QStringLiteral("設定(&S)"));
+  QFont defaultItem = N1->font();
+  defaultItem.setBold(true);
+  N1->setFont(defaultItem);
+  PopupMenu->setDefaultAction(N1);
+  N2 = PopupMenu->addAction(QStringLiteral("キャプチャー(&C)"));
+  N3 = PopupMenu->addSeparator();
+  N5 = PopupMenu->addAction(QStringLiteral("マウスカーソル挿入(&M)"));
+  N5->setCheckable(true);
+  N6 = PopupMenu->addAction(QStringLiteral("タイマー自動撮影(&T)"));
+  N6->setCheckable(true);
+  N4 = PopupMenu->addSeparator();
+  Exit1 = PopupMenu->addAction(QStringLiteral("終了(&X)"));
+
+  Job = std::make_unique<CaptureJob>(screen, *this);
+
+  connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+  connect(N6, &QAction::triggered, this, [this] { N6Click(); });
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  // A refused grab leaves that key to its holder and the other key working;
+  // resident mode tells the user and tries the key again.
+  if (HotKeys != nullptr) {
+    connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { WMHotKey(key); });
+    connect(HotKeys, &HotKeySource::GrabRefused, this, [this](HotKey key) { KeyRefused(key); });
+  }
+  form.installEventFilter(this);
+}
+
+ResidentController::~ResidentController() = default;
+
+// The tray icon is made the first time the program goes resident and then
+// only shown and hidden. No context menu is attached: the menu is opened by
+// WMTrayNotify at the mouse, as with every other tray gesture.
+//
+// A tray host that speaks StatusNotifierItem reports every left click as an
+// activation of its own and never a double click, so there two activations
+// within the desktop's double-click time are the double click. An embedding
+// tray reports the second click as the double click itself, which ends the
+// pair.
+QSystemTrayIcon& ResidentController::Tray() {
+  if (TrayIcon == nullptr) {
+    TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("VelnorTOOL"));
+    QObject::connect(
+        TrayIcon, &QSystemTrayIcon::activated, this,
+        [this, lastClick = QElapsedTimer()](QSystemTrayIcon::ActivationReason reason) mutable {
+          ResidentController::TrayMouse what = TrayMouseOf(reason);
+          if (reason == QSystemTrayIcon::Trigger) {
+            if (lastClick.isValid() && lastClick.elapsed() <= QApplication::doubleClickInterval()) {
+              what = ResidentController::TrayMouse::LeftDoubleClick;
+              lastClick.invalidate();
+            } else {
+              lastClick.start();
+            }
+          } else if (reason == QSystemTrayIcon::DoubleClick) {
+            lastClick.invalidate();
+          }
+          WMTrayNotify(what);
+        });
+  }
+  return *TrayIcon;
+}
+
+void ResidentController::SetResidentMode(bool on) {
   if (on) {
-    QSystemTrayIcon& tray = TrayIconOf(*this);
+    QSystemTrayIcon& tray = Tray();
     tray.setIcon(ProgramIcon());
     // Shown also where there is no tray yet: the icon appears in a tray host
     // that starts later.
     tray.show();
     resident_ = true;
     if (TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable()) {
-      hide();
+      form_.hide();
     } else {
       // Hidden, the program could not be reached any more: minimised, it
       // stays in the taskbar or window list, and restoring it is the way back.
       minimisedResident_ = true;
-      showMinimized();
+      form_.showMinimized();
     }
-    if (CheckBox3->isChecked()) {
+    if (form_.CheckBox3->isChecked()) {
       Timer->start();  // the first shot comes one full interval from now
     } else {
       Timer->stop();
@@ -147,18 +193,18 @@ void TFMain::SetResidentMode(bool on) {
     }
     if (minimisedResident_) {
       minimisedResident_ = false;
-      setWindowState(windowState() & ~Qt::WindowMinimized);
+      form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
     }
-    show();
-    raise();
-    activateWindow();
+    form_.show();
+    form_.raise();
+    form_.activateWindow();
   }
 }
 
 // The source reports each key it could not take while Grab runs; a key that
 // is reported later (a source that learns it afterwards) is taken up the same
 // way, as if this grab had found it.
-void TFMain::GrabHotKeys(bool tellUser) {
+void ResidentController::GrabHotKeys(bool tellUser) {
   if (HotKeys == nullptr) return;
   if (GrabRetry == nullptr) {
     GrabRetry = new QTimer(this);
@@ -178,14 +224,14 @@ void TFMain::GrabHotKeys(bool tellUser) {
   TellTakenKeys(tellUser);
 }
 
-void TFMain::KeyRefused(HotKey key) {
+void ResidentController::KeyRefused(HotKey key) {
   if (!resident_) return;
   const unsigned before = takenKeys_;
   takenKeys_ |= KeyBit(key);
   if (!grabbing_ && takenKeys_ != before) TellTakenKeys(true);
 }
 
-void TFMain::TellTakenKeys(bool tellUser) {
+void ResidentController::TellTakenKeys(bool tellUser) {
   if (takenKeys_ == 0) {
     // All ours (again): nothing more to say.
     GrabRetry->stop();
@@ -206,7 +252,7 @@ void TFMain::TellTakenKeys(bool tellUser) {
   if (!GrabRetry->isActive()) GrabRetry->start();
 }
 
-void TFMain::WMHotKey(HotKey key) {
+void ResidentController::WMHotKey(HotKey key) {
   StageTrace::Begin("key event");
   // A hotkey that arrives during a shot is dropped, not queued.
   if (Job->Capturing) return;
@@ -217,7 +263,7 @@ void TFMain::WMHotKey(HotKey key) {
   }
 }
 
-void TFMain::WMTrayNotify(TrayMouse what) {
+void ResidentController::WMTrayNotify(TrayMouse what) {
   switch (what) {
     case TrayMouse::LeftDoubleClick:
       SetResidentMode(false);
@@ -232,11 +278,11 @@ void TFMain::WMTrayNotify(TrayMouse what) {
 
 // Off while the shot runs, on again after it: consecutive interval shots are
 // one interval plus the duration of a shot apart, and never overlap.
-void TFMain::TimerTimer() {
+void ResidentController::TimerTimer() {
   Timer->stop();
-  if (!CheckBox3->isChecked() || !resident_) return;
+  if (!form_.CheckBox3->isChecked() || !resident_) return;
   if (!Job->Capturing) {
-    if (CheckBox4->isChecked()) {
+    if (form_.CheckBox4->isChecked()) {
       CaptureActiveWindow();
     } else {
       CaptureFullScreen();
@@ -249,7 +295,7 @@ void TFMain::TimerTimer() {
 // after the icon is shown: the message waits for the icon's place (a short
 // while at most), and is dropped when the program has left the tray or holds
 // the keys by then.
-void TFMain::ShowTakenKeysMessage(const QString& keys, int waited) {
+void ResidentController::ShowTakenKeysMessage(const QString& keys, int waited) {
   constexpr int kStepMs = 100, kMostMs = 2000;
   if (!resident_ || takenKeys_ == 0 || TrayIcon == nullptr) return;
   const QRect place = TrayIcon->geometry();
@@ -267,50 +313,51 @@ void TFMain::ShowTakenKeysMessage(const QString& keys, int waited) {
       QSystemTrayIcon::Warning, 15000);
 }
 
-void TFMain::N1Click() { SetResidentMode(false); }
+void ResidentController::N1Click() { SetResidentMode(false); }
 
 // Without a tray the minimised window stands for the tray icon: restoring it
 // is the way back to the settings, as the tray menu's settings item. Run
 // after the state change has been delivered, not inside it.
-void TFMain::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !minimisedResident_) return;
-  if (isMinimized()) return;
-  QTimer::singleShot(0, this, [this] {
-    if (resident_ && minimisedResident_ && !isMinimized()) N1Click();
-  });
+bool ResidentController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &form_ && event->type() == QEvent::WindowStateChange && minimisedResident_ &&
+      !form_.isMinimized()) {
+    QTimer::singleShot(0, this, [this] {
+      if (resident_ && minimisedResident_ && !form_.isMinimized()) N1Click();
+    });
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // The menu's capture command is the user's explicit wish and takes the
 // whole screen even while a shot is marked as running.
-void TFMain::N2Click() { CaptureFullScreen(); }
+void ResidentController::N2Click() { CaptureFullScreen(); }
 
 // The check box holds the option; the menu item mirrors it. The new state is
 // the opposite of the check box's, whether or not the menu has already
 // flipped its own check mark on the click. Setting the check box runs its
 // handler, which copies the state back to the item.
-void TFMain::N5Click() {
-  const bool mark = !CheckBox1->isChecked();
+void ResidentController::N5Click() {
+  const bool mark = !form_.CheckBox1->isChecked();
   N5->setChecked(mark);
-  CheckBox1->setChecked(mark);
+  form_.CheckBox1->setChecked(mark);
 }
 
-void TFMain::N6Click() {
-  const bool mark = !CheckBox3->isChecked();
+void ResidentController::N6Click() {
+  const bool mark = !form_.CheckBox3->isChecked();
   N6->setChecked(mark);
-  CheckBox3->setChecked(mark);
+  form_.CheckBox3->setChecked(mark);
 }
 
-void TFMain::Exit1Click() {
+void ResidentController::Exit1Click() {
   if (TrayIcon != nullptr) TrayIcon->hide();
-  close();
+  form_.close();
 }
 
-void TFMain::CaptureFullScreen() { Job->CaptureFullScreen(); }
+void ResidentController::CaptureFullScreen() { Job->CaptureFullScreen(); }
 
-void TFMain::CaptureActiveWindow() { Job->CaptureActiveWindow(); }
+void ResidentController::CaptureActiveWindow() { Job->CaptureActiveWindow(); }
 
-void TFMain::SetTrayIcon(TrayIconKind icon) {
+void ResidentController::SetTrayIcon(TrayIconKind icon) {
   if (TrayIcon != nullptr)
     TrayIcon->setIcon(icon == TrayIconKind::Capture ? CaptureIcon() : ProgramIcon());
   // Lets the tray and the windows repaint before the grab and after the save.
@@ -319,6 +366,6 @@ void TFMain::SetTrayIcon(TrayIconKind icon) {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
 }
 
-bool TFMain::CursorOptionOn() { return CheckBox1->isChecked(); }
+bool ResidentController::CursorOptionOn() { return form_.CheckBox1->isChecked(); }
 
 }  // namespace velnor

@@ -1,0 +1,111 @@
+#include "cli/ShotMessages.h"
+
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+namespace velnor {
+
+namespace {
+
+struct Texts {
+  ShotMessage message;
+  const char* english;
+  const char* japanese;
+};
+
+// In the order of ShotMessage (checked below).
+constexpr Texts kTexts[] = {
+    {ShotMessage::NeedsValue, "%1 needs a value", "%1 には値が必要です"},
+    {ShotMessage::TakesNoValue, "%1 takes no value", "%1 は値を取りません"},
+    {ShotMessage::NeedsInteger, "%1 needs an integer, not '%2'",
+     "%1 には整数を指定してください ('%2' は整数ではありません)"},
+    {ShotMessage::BadFormat, "--format is bmp, jpeg or png, not '%1'",
+     "--format は bmp、jpeg、png のいずれかです ('%1' は使えません)"},
+    {ShotMessage::BadQuality, "--quality is 0 to 100, not %1",
+     "--quality は 0 から 100 までです (%1 は範囲外です)"},
+    {ShotMessage::EmptyOutput, "--output needs a file name", "--output にはファイル名が必要です"},
+    {ShotMessage::EmptyDir, "--dir needs a folder", "--dir にはフォルダが必要です"},
+    {ShotMessage::BadNameMode, "--name-mode is 0, 1 or 2", "--name-mode は 0、1、2 のいずれかです"},
+    {ShotMessage::BadCount, "--count is an integer or next, not '%1'",
+     "--count は整数か next です ('%1' は使えません)"},
+    {ShotMessage::UnknownArgument, "unknown argument '%1'", "不明な引数 '%1'"},
+    {ShotMessage::OutputExcludesNaming,
+     "--output names the file itself: no --dir, --name-mode, --name or --count with it",
+     "--output はファイル名そのものです: --dir、--name-mode、--name、--count とは併用できません"},
+    {ShotMessage::EmptyName, "--name must not be empty with --name-mode 1 or 2",
+     "--name-mode 1 と 2 では --name を空にできません"},
+    {ShotMessage::FormatContradictsExtension, "--format %1 contradicts the extension of %2",
+     "--format %1 は %2 の拡張子と矛盾します"},
+    {ShotMessage::TryHelp, "Try 'velnortool-shot --help' for more information.",
+     "詳しくは 'velnortool-shot --help' を実行してください。"},
+    {ShotMessage::NoDisplaySet, "cannot open display: DISPLAY is not set",
+     "ディスプレイを開けません: DISPLAY が設定されていません"},
+    {ShotMessage::CannotOpenDisplay, "cannot open display \"%1\"",
+     "ディスプレイ \"%1\" を開けません"},
+    {ShotMessage::CannotCreate, "cannot create %1", "ファイル %1 を作成できません"},
+    {ShotMessage::CannotWrite, "cannot write %1", "ファイル %1 に書き込めません"},
+    {ShotMessage::CannotReadFolder, "cannot read the folder %1", "フォルダ %1 を読み取れません"},
+    {ShotMessage::OutOfMemory, "not enough memory for the shot", "撮影のためのメモリが足りません"},
+    {ShotMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
+    {ShotMessage::CannotPrintPath, "cannot print the path of %1", "%1 のパスを出力できません"},
+};
+
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+    if (static_cast<std::size_t>(kTexts[i].message) != i) return false;
+  }
+  return std::size(kTexts) == static_cast<std::size_t>(ShotMessage::CannotPrintPath) + 1;
+}
+static_assert(InOrder(), "kTexts must list every ShotMessage in order");
+
+// "ja", "ja_JP.UTF-8" and "ja_JP@..." are Japanese; "jam" is not.
+bool NamesLanguage(std::string_view entry, std::string_view code) {
+  return entry.substr(0, code.size()) == code &&
+         (entry.size() == code.size() || entry[code.size()] == '_' || entry[code.size()] == '.' ||
+          entry[code.size()] == '@');
+}
+
+}  // namespace
+
+ShotLanguage LanguageFromEnvironment(const std::function<const char*(const char*)>& lookup) {
+  auto value = [&](const char* name) -> std::string_view {
+    const char* text = lookup(name);
+    return text != nullptr ? text : "";
+  };
+  std::string_view locale = value("LC_ALL");
+  if (locale.empty()) locale = value("LC_MESSAGES");
+  if (locale.empty()) locale = value("LANG");
+  const bool plain = locale.empty() || locale == "C" || locale == "POSIX" ||
+                     NamesLanguage(locale, "C");  // C.UTF-8
+  if (plain) return ShotLanguage::English;
+  std::string_view list = value("LANGUAGE");
+  while (!list.empty()) {
+    std::size_t colon = list.find(':');
+    std::string_view entry = list.substr(0, colon);
+    if (NamesLanguage(entry, "ja")) return ShotLanguage::Japanese;
+    if (NamesLanguage(entry, "en")) return ShotLanguage::English;
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  }
+  return NamesLanguage(locale, "ja") ? ShotLanguage::Japanese : ShotLanguage::English;
+}
+
+std::string ShotText(ShotLanguage language, ShotMessage message,
+                     const std::vector<std::string>& args) {
+  const Texts& texts = kTexts[static_cast<std::size_t>(message)];
+  std::string_view pattern = language == ShotLanguage::Japanese ? texts.japanese : texts.english;
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
+        pattern[i + 1] <= '9') {
+      auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+      if (index < args.size()) text += args[index];
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace velnor

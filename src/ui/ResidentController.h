@@ -1,0 +1,95 @@
+#pragma once
+// The resident program behind the settings window: the tray icon and its
+// menu, the Print Screen hotkeys, the interval timer, and the capture job it
+// hosts. It reads the live options (cursor, interval shots, active window)
+// from the window's check boxes, and shows and hides the window (minimises
+// it instead where the desktop has no tray).
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "capture/CaptureJob.h"
+#include "capture/ScreenSource.h"
+#include "ui/HotKeySource.h"
+
+class QAction;
+class QEvent;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace velnor {
+
+class TFMain;
+
+class ResidentController final : public QObject, public CaptureHost {
+  Q_OBJECT
+
+ public:
+  // `hotKeys` may be null (no global keys); it and `screen` outlive this.
+  ResidentController(TFMain& form, ScreenSource& screen, HotKeySource* hotKeys);
+  ~ResidentController() override;
+
+  QTimer* Timer = nullptr;  // interval shots; 2000 ms, stopped; timeout -> TimerTimer
+  QMenu* PopupMenu = nullptr;
+  QAction* N1 = nullptr;                // settings (default item)
+  QAction* N2 = nullptr;                // capture
+  QAction* N3 = nullptr;                // separator
+  QAction* N5 = nullptr;                // mirrors the cursor check box
+  QAction* N6 = nullptr;                // mirrors the interval shots check box
+  QAction* N4 = nullptr;                // separator
+  QAction* Exit1 = nullptr;             // end the program
+  QSystemTrayIcon* TrayIcon = nullptr;  // made the first time the program goes resident
+  std::unique_ptr<CaptureJob> Job;
+  HotKeySource* HotKeys = nullptr;
+  // Tries the Print Screen keys again while another program holds them.
+  QTimer* GrabRetry = nullptr;
+  // Whether the desktop shows tray icons; unset, the toolkit is asked.
+  std::function<bool()> TrayAvailable;
+
+  enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
+  void SetResidentMode(bool on);
+  // In resident mode: in the tray, or minimised where the desktop has none.
+  bool IsResident() const { return resident_; }
+  void WMHotKey(HotKey key);
+  void WMTrayNotify(TrayMouse what);
+  void TimerTimer();
+  void N1Click();
+  void N2Click();
+  void N5Click();
+  void N6Click();
+  void Exit1Click();
+  void CaptureFullScreen();
+  void CaptureActiveWindow();
+  void SetTrayIcon(TrayIconKind icon) override;
+  bool CursorOptionOn() override;
+
+ protected:
+  // Watches the form's window state: without a tray, restoring the
+  // minimised window leaves resident mode.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QSystemTrayIcon& Tray();
+  // Grabs the Print Screen keys; tells the user about keys another program
+  // holds when `tellUser`, and keeps trying while any is taken.
+  void GrabHotKeys(bool tellUser);
+  void KeyRefused(HotKey key);
+  // The tooltip, the message (when `tellUser`) and the retries for the keys
+  // in takenKeys_; back to plain once none is left.
+  void TellTakenKeys(bool tellUser);
+  // The tray message about keys another program holds.
+  void ShowTakenKeysMessage(const QString& keys, int waited);
+
+  TFMain& form_;
+  bool resident_ = false;
+  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
+  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
+  bool grabbing_ = false;           // HotKeys->Grab() is running
+  bool toldTakenKeys_ = false;      // the message has been shown since entering
+};
+
+}  // namespace velnor
