@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Commands to the running copy: velnortool --capture, --capture-window,
 # --settings and --quit, with no copy running, while the settings window is
 # up, from another user, and after a copy died and left its socket behind.
@@ -18,21 +19,21 @@ err() { cat "$WORK/$1.err"; }
 
 step "no copy runs: every command says so and fails at once, also without a display"
 for option in --capture --capture-window --settings --quit; do
-  DISPLAY= client none "$option"
+  DISPLAY='' client none "$option"
   [ "$COMMAND_CODE" = 1 ] || fail "$option without a copy: exit $COMMAND_CODE"
   grep -q 'not running' "$WORK/none.err" || fail "$option without a copy said: $(err none)"
   [ ! -s "$WORK/none.out" ] || fail "$option without a copy printed: $(out none)"
 done
 
 step "arguments: help, version, an unknown one, two commands"
-DISPLAY= client help --help
+DISPLAY='' client help --help
 [ "$COMMAND_CODE" = 0 ] && grep -q -- '--capture-window' "$WORK/help.out" || fail "--help: $COMMAND_CODE $(out help)"
-DISPLAY= client version --version
+DISPLAY='' client version --version
 [ "$COMMAND_CODE" = 0 ] && [ "$(out version)" = "velnortool 1.0.1.0
 Automatic Screen Velnor" ] || fail "--version: $(out version)"
 for args in --bogus "--capture --quit" -capture; do
   # shellcheck disable=SC2086
-  DISPLAY= client bad $args
+  DISPLAY='' client bad $args
   [ "$COMMAND_CODE" = 2 ] || fail "'$args': exit $COMMAND_CODE"
   [ "$(wc -l < "$WORK/bad.err")" = 1 ] || fail "'$args' printed: $(err bad)"
 done

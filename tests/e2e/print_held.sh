@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Print Screen held by another program: on entering the tray the program
 # says so in a tray message, keeps trying, and once the other program lets
 # go, Print Screen works within a few seconds, with nothing more said.
