@@ -1,5 +1,7 @@
-// Program start: the single-instance lock, the application object, the main
-// form and the folder picker, then the event loop until the main form closes.
+// Program start: a command for the running copy is sent and ends here;
+// otherwise the single-instance lock, the application object, the main form,
+// the folder picker and the command channel, then the event loop until the
+// main form closes.
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,8 +11,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/CommandChannel.h"
+#include "app/CommandLine.h"
+#include "app/CommandServer.h"
 #include "app/InstanceLock.h"
+#include "app/ProgramCommands.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
@@ -22,6 +30,15 @@
 
 int main(int argc, char* argv[]) {
   using namespace velnor;
+
+  // A command goes to the copy that runs and needs neither the toolkit nor a
+  // display here; nor does it touch the lock, so a copy that is starting at
+  // the same moment is not turned away.
+  const CommandLine commandLine =
+      ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (commandLine.action != CommandLine::Action::Start) {
+    return RunCommandLine(commandLine, CommandSocketPath(), stdout, stderr);
+  }
 
   // Taken before anything else, held until the process ends. A lock file
   // that cannot be made leaves the program running without the guard; one
@@ -99,6 +116,14 @@ int main(int argc, char* argv[]) {
   // does not open it.
   auto folderPicker = std::make_unique<TFDir>();
   mainForm->FolderPicker = folderPicker.get();
+
+  // Only the lock's holder serves commands: it alone may replace a socket
+  // that a copy which has ended left behind. Without a channel the program
+  // runs as before; the commands then say that no copy runs.
+  CommandServer commands([form = mainForm.get()](const std::string& command) {
+    return RunProgramCommand(*form, command);
+  });
+  if (lockResult == InstanceLock::Result::Acquired) commands.Listen(CommandSocketPath(lock.Path()));
 
   int exitCode = VelnorApplication::kErrorExitCode;
   if (!app.Terminating()) {

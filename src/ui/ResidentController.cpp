@@ -1,6 +1,7 @@
 // Resident mode: the tray icon and its menu, the Print Screen hotkeys and the
-// interval timer. The window hides while resident; every shot goes through
-// the capture job.
+// interval timer. The window hides while resident (on a desktop without a
+// tray it is minimised instead, so that it can still be reached); every shot
+// goes through the capture job.
 
 #include "ui/ResidentController.h"
 
@@ -10,9 +11,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QMenu>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -53,6 +56,27 @@ ResidentController::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reas
   }
 }
 
+// How often keys that another program holds are tried again while resident.
+constexpr int kGrabRetryMs = 3000;
+
+const QString& TrayToolTip() {
+  static const QString text = QStringLiteral("VelnorTOOL");
+  return text;
+}
+
+unsigned KeyBit(HotKey key) { return 1u << static_cast<unsigned>(key); }
+
+// The taken keys as the user presses them, for the message and the tooltip.
+QString TakenKeysText(unsigned taken) {
+  const bool print = (taken & KeyBit(HotKey::WholeScreen)) != 0;
+  const bool altPrint = (taken & KeyBit(HotKey::ActiveWindow)) != 0;
+  if (print && altPrint) {
+    return ResidentController::tr("%1 と %2")
+        .arg(HotKeyName(HotKey::WholeScreen), HotKeyName(HotKey::ActiveWindow));
+  }
+  return HotKeyName(print ? HotKey::WholeScreen : HotKey::ActiveWindow);
+}
+
 }  // namespace
 
 ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKeySource* hotKeys)
@@ -88,10 +112,12 @@ ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKe
   connect(N6, &QAction::triggered, this, [this] { N6Click(); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
   // A refused grab leaves that key to its holder and the other key working;
-  // nothing else changes, so only the presses are listened to.
+  // resident mode tells the user and tries the key again.
   if (HotKeys != nullptr) {
     connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { WMHotKey(key); });
+    connect(HotKeys, &HotKeySource::GrabRefused, this, [this](HotKey key) { KeyRefused(key); });
   }
+  form.installEventFilter(this);
 }
 
 ResidentController::~ResidentController() = default;
@@ -133,30 +159,102 @@ void ResidentController::SetResidentMode(bool on) {
   if (on) {
     QSystemTrayIcon& tray = Tray();
     tray.setIcon(ProgramIcon());
+    // Shown also where there is no tray yet: the icon appears in a tray host
+    // that starts later.
     tray.show();
     if (!StartupNotice.isEmpty()) {
       tray.showMessage(QStringLiteral("VelnorTOOL"), StartupNotice);
       StartupNotice.clear();
     }
-    form_.hide();
+    resident_ = true;
+    if (TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable()) {
+      form_.hide();
+    } else {
+      // Hidden, the program could not be reached any more: minimised, it
+      // stays in the taskbar or window list, and restoring it is the way back.
+      minimisedResident_ = true;
+      form_.showMinimized();
+    }
     if (form_.CheckBox3->isChecked()) {
       Timer->start();  // the first shot comes one full interval from now
     } else {
       Timer->stop();
     }
     Job->Capturing = false;
-    if (HotKeys != nullptr) HotKeys->Grab();
+    toldTakenKeys_ = false;
+    GrabHotKeys(true);
     // Ready the grab now, while nobody waits for a shot, so that the first
     // Print Screen is as quick as the ones after it.
     Job->Prepare();
   } else {
+    resident_ = false;
     Timer->stop();
+    if (GrabRetry != nullptr) GrabRetry->stop();
+    takenKeys_ = 0;
     if (HotKeys != nullptr) HotKeys->Ungrab();
-    if (TrayIcon != nullptr) TrayIcon->hide();
+    if (TrayIcon != nullptr) {
+      TrayIcon->hide();
+      TrayIcon->setToolTip(TrayToolTip());
+    }
+    if (minimisedResident_) {
+      minimisedResident_ = false;
+      form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
+    }
     form_.show();
     form_.raise();
     form_.activateWindow();
   }
+}
+
+// The source reports each key it could not take while Grab runs; a key that
+// is reported later (a source that learns it afterwards) is taken up the same
+// way, as if this grab had found it.
+void ResidentController::GrabHotKeys(bool tellUser) {
+  if (HotKeys == nullptr) return;
+  if (GrabRetry == nullptr) {
+    GrabRetry = new QTimer(this);
+    GrabRetry->setInterval(kGrabRetryMs);
+    connect(GrabRetry, &QTimer::timeout, this, [this] {
+      if (resident_) {
+        GrabHotKeys(false);
+      } else {
+        GrabRetry->stop();
+      }
+    });
+  }
+  takenKeys_ = 0;
+  grabbing_ = true;
+  HotKeys->Grab();
+  grabbing_ = false;
+  TellTakenKeys(tellUser);
+}
+
+void ResidentController::KeyRefused(HotKey key) {
+  if (!resident_) return;
+  const unsigned before = takenKeys_;
+  takenKeys_ |= KeyBit(key);
+  if (!grabbing_ && takenKeys_ != before) TellTakenKeys(true);
+}
+
+void ResidentController::TellTakenKeys(bool tellUser) {
+  if (takenKeys_ == 0) {
+    // All ours (again): nothing more to say.
+    GrabRetry->stop();
+    if (TrayIcon != nullptr) TrayIcon->setToolTip(TrayToolTip());
+    return;
+  }
+  const QString keys = TakenKeysText(takenKeys_);
+  if (TrayIcon != nullptr) {
+    TrayIcon->setToolTip(tr("VelnorTOOL\n%1 キーは他のプログラムが使用中です。\n"
+                            "代わりに velnortool --capture をショートカットに割り当てられます。")
+                             .arg(keys));
+    // Said once per entry into resident mode, however the keys come and go.
+    if (tellUser && !toldTakenKeys_) {
+      toldTakenKeys_ = true;
+      ShowTakenKeysMessage(keys, 0);
+    }
+  }
+  if (!GrabRetry->isActive()) GrabRetry->start();
 }
 
 void ResidentController::WMHotKey(HotKey key) {
@@ -187,7 +285,7 @@ void ResidentController::WMTrayNotify(TrayMouse what) {
 // one interval plus the duration of a shot apart, and never overlap.
 void ResidentController::TimerTimer() {
   Timer->stop();
-  if (!form_.CheckBox3->isChecked() || form_.isVisible()) return;
+  if (!form_.CheckBox3->isChecked() || !resident_) return;
   if (!Job->Capturing) {
     if (form_.CheckBox4->isChecked()) {
       CaptureActiveWindow();
@@ -198,7 +296,42 @@ void ResidentController::TimerTimer() {
   Timer->start();
 }
 
+// The message points at the tray icon, which the tray host places a moment
+// after the icon is shown: the message waits for the icon's place (a short
+// while at most), and is dropped when the program has left the tray or holds
+// the keys by then.
+void ResidentController::ShowTakenKeysMessage(const QString& keys, int waited) {
+  constexpr int kStepMs = 100, kMostMs = 2000;
+  if (!resident_ || takenKeys_ == 0 || TrayIcon == nullptr) return;
+  const QRect place = TrayIcon->geometry();
+  if ((place.isEmpty() || place.topLeft().isNull()) && waited < kMostMs) {
+    QTimer::singleShot(kStepMs, this,
+                       [this, keys, waited] { ShowTakenKeysMessage(keys, waited + kStepMs); });
+    return;
+  }
+  TrayIcon->showMessage(
+      QStringLiteral("VelnorTOOL"),
+      tr("%1 キーは他のプログラムが使用しているため、押しても撮影しません。\n"
+         "キーが空くと自動的に使えるようになります。"
+         "代わりにデスクトップのショートカットに velnortool --capture を割り当てることもできます。")
+          .arg(keys),
+      QSystemTrayIcon::Warning, 15000);
+}
+
 void ResidentController::N1Click() { SetResidentMode(false); }
+
+// Without a tray the minimised window stands for the tray icon: restoring it
+// is the way back to the settings, as the tray menu's settings item. Run
+// after the state change has been delivered, not inside it.
+bool ResidentController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &form_ && event->type() == QEvent::WindowStateChange && minimisedResident_ &&
+      !form_.isMinimized()) {
+    QTimer::singleShot(0, this, [this] {
+      if (resident_ && minimisedResident_ && !form_.isMinimized()) N1Click();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 // The menu's capture command is the user's explicit wish and takes the
 // whole screen even while a shot is marked as running.

@@ -2,12 +2,14 @@
 // The resident program behind the settings window: the tray icon and its
 // menu, the Print Screen hotkeys, the interval timer, and the capture job it
 // hosts. It reads the live options (cursor, interval shots, active window)
-// from the window's check boxes, and shows and hides the window.
+// from the window's check boxes, and shows and hides the window (minimises
+// it instead where the desktop has no tray).
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "capture/CaptureJob.h"
@@ -15,6 +17,7 @@
 #include "ui/HotKeySource.h"
 
 class QAction;
+class QEvent;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -46,9 +49,15 @@ class ResidentController final : public QObject, public CaptureHost {
   // Said once by the tray when resident mode first shows it (set by the
   // program start: why a Wayland session's shots see only X11 windows).
   QString StartupNotice;
+  // Tries the Print Screen keys again while another program holds them.
+  QTimer* GrabRetry = nullptr;
+  // Whether the desktop shows tray icons; unset, the toolkit is asked.
+  std::function<bool()> TrayAvailable;
 
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);
+  // In resident mode: in the tray, or minimised where the desktop has none.
+  bool IsResident() const { return resident_; }
   void WMHotKey(HotKey key);
   void WMTrayNotify(TrayMouse what);
   void TimerTimer();
@@ -62,9 +71,29 @@ class ResidentController final : public QObject, public CaptureHost {
   void SetTrayIcon(TrayIconKind icon) override;
   bool CursorOptionOn() override;
 
+ protected:
+  // Watches the form's window state: without a tray, restoring the
+  // minimised window leaves resident mode.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QSystemTrayIcon& Tray();
+  // Grabs the Print Screen keys; tells the user about keys another program
+  // holds when `tellUser`, and keeps trying while any is taken.
+  void GrabHotKeys(bool tellUser);
+  void KeyRefused(HotKey key);
+  // The tooltip, the message (when `tellUser`) and the retries for the keys
+  // in takenKeys_; back to plain once none is left.
+  void TellTakenKeys(bool tellUser);
+  // The tray message about keys another program holds.
+  void ShowTakenKeysMessage(const QString& keys, int waited);
+
   TFMain& form_;
+  bool resident_ = false;
+  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
+  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
+  bool grabbing_ = false;           // HotKeys->Grab() is running
+  bool toldTakenKeys_ = false;      // the message has been shown since entering
 };
 
 }  // namespace velnor

@@ -23,6 +23,7 @@
 
 #include "platform/X11HotKeySource.h"
 #include "support/FakeScreenSource.h"
+#include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
 namespace velnor {
@@ -30,7 +31,10 @@ namespace {
 
 class ResidentMode : public ::testing::Test {
  protected:
-  ResidentMode() : form(screen, &keys) { form.Resident->Timer->setInterval(60000); }
+  ResidentMode() : form(screen, &keys) {
+    form.Resident->Timer->setInterval(60000);
+    form.Resident->TrayAvailable = [] { return true; };
+  }
 
   // Resident and idle, as after a press of the start button.
   void GoResident() {
@@ -107,7 +111,7 @@ TEST_F(ResidentMode, MenuCaptureIgnoresTheBusyFlagAndTakesTheWholeScreen) {
 TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
   struct Case {
     const char* name;
-    bool windowVisible;
+    bool resident;
     bool timerBox;
     bool activeOnly;
     bool capturing;
@@ -115,11 +119,11 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
     bool timerRunsAfter;
   };
   const Case cases[] = {
-      {"settings window shown", true, true, false, false, {}, false},
-      {"timer box unticked", false, false, false, false, {}, false},
-      {"whole screen", false, true, false, false, {"full"}, true},
-      {"active window", false, true, true, false, {"active"}, true},
-      {"shot already running", false, true, false, true, {}, true},
+      {"settings window shown", false, true, false, false, {}, false},
+      {"timer box unticked", true, false, false, false, {}, false},
+      {"whole screen", true, true, false, false, {"full"}, true},
+      {"active window", true, true, true, false, {"active"}, true},
+      {"shot already running", true, true, false, true, {}, true},
   };
   bool timerRanDuringShot = true;
   screen.onGrab = [&] { timerRanDuringShot = form.Resident->Timer->isActive(); };
@@ -127,7 +131,7 @@ TEST_F(ResidentMode, TimerTickRunsTheDisableCaptureReenableCycle) {
     SCOPED_TRACE(c.name);
     form.CheckBox3->setChecked(c.timerBox);
     form.CheckBox4->setChecked(c.activeOnly);
-    form.setVisible(c.windowVisible);
+    form.Resident->SetResidentMode(c.resident);
     screen.shots.clear();
     form.Resident->Timer->start();
     form.Resident->Job->Capturing = c.capturing;
@@ -183,6 +187,99 @@ TEST_F(ResidentMode, EnteringHidesClearsTheBusyFlagAndArmsTheTimerFromItsBox) {
     EXPECT_FALSE(form.Resident->Timer->isActive());
     EXPECT_FALSE(form.Resident->TrayIcon->isVisible());
   }
+}
+
+// Without a tray the window is minimised, not hidden: the program stays
+// reachable. Shots and the timer work as in the tray, and restoring the
+// window leaves resident mode as the tray's settings item does.
+TEST_F(ResidentMode, WithoutATrayTheWindowIsMinimisedAndRestoringLeaves) {
+  ResidentController& resident = *form.Resident;
+  resident.TrayAvailable = [] { return false; };
+  form.CheckBox3->setChecked(true);
+  form.show();
+  resident.SetResidentMode(true);
+  EXPECT_TRUE(resident.IsResident());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.isMinimized());
+  EXPECT_TRUE(resident.Timer->isActive());
+  resident.TimerTimer();
+  EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
+
+  form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+  QApplication::processEvents();
+  EXPECT_FALSE(resident.IsResident());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(resident.Timer->isActive());
+  EXPECT_FALSE(resident.TrayIcon->isVisible());
+
+  // Back with a tray: hidden as usual.
+  resident.TrayAvailable = [] { return true; };
+  resident.SetResidentMode(true);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(resident.IsResident());
+}
+
+// Keys another program holds: every Grab reports them, as the display does.
+class HeldKeysSource final : public HotKeySource {
+ public:
+  std::vector<HotKey> held;
+  int grabs = 0;
+  void Grab() override {
+    ++grabs;
+    for (const HotKey key : held) emit GrabRefused(key);
+  }
+  void Ungrab() override {}
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 5000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// The tooltip names the taken key while the retries run; the retry that gets
+// the key ends both. Leaving resident mode ends them too.
+TEST(HeldKeys, TooltipNamesTheTakenKeysUntilARetryGetsThem) {
+  test::FakeScreenSource screen;
+  HeldKeysSource keys;
+  TFMain form(screen, &keys);
+  ResidentController& resident = *form.Resident;
+  resident.TrayAvailable = [] { return true; };
+  const QString plain = QStringLiteral("VelnorTOOL");
+
+  keys.held = {HotKey::WholeScreen};
+  resident.SetResidentMode(true);
+  const QString tip = resident.TrayIcon->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("Print"))) << tip.toStdString();
+  EXPECT_FALSE(tip.contains(QStringLiteral("Alt+Print"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("velnortool --capture"))) << tip.toStdString();
+  ASSERT_NE(resident.GrabRetry, nullptr);
+  EXPECT_TRUE(resident.GrabRetry->isActive());
+
+  resident.GrabRetry->setInterval(1);
+  ASSERT_TRUE(WaitFor([&] { return keys.grabs >= 3; }));
+  EXPECT_TRUE(resident.GrabRetry->isActive());
+  EXPECT_EQ(resident.TrayIcon->toolTip(), tip);
+  keys.held.clear();
+  ASSERT_TRUE(WaitFor([&] { return !resident.GrabRetry->isActive(); }));
+  EXPECT_EQ(resident.TrayIcon->toolTip(), plain);
+
+  resident.SetResidentMode(false);
+  keys.held = {HotKey::WholeScreen, HotKey::ActiveWindow};
+  resident.SetResidentMode(true);
+  EXPECT_TRUE(resident.TrayIcon->toolTip().contains(QStringLiteral("Print と Alt+Print")))
+      << resident.TrayIcon->toolTip().toStdString();
+  resident.SetResidentMode(false);
+  EXPECT_FALSE(resident.GrabRetry->isActive());
+  EXPECT_EQ(resident.TrayIcon->toolTip(), plain);
+  const int grabs = keys.grabs;
+  QApplication::processEvents();
+  EXPECT_EQ(keys.grabs, grabs);
 }
 
 TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {

@@ -33,6 +33,7 @@ std::string LanguageName(const ::testing::TestParamInfo<UiLanguage>& info) {
 
 void MainWindowTest::SetUp() {
   main_ = std::make_unique<TFMain>(screen_);
+  main_->Resident->TrayAvailable = [] { return true; };  // a desktop with a tray
   dir_ = std::make_unique<TFDir>();
   main_->FolderPicker = dir_.get();
 }

@@ -39,6 +39,7 @@ class SettingsWindowTest : public ::testing::Test {
     env_.Set("HOME", dir_.File("home"));
     SetSettingsFilePathForTesting(IniPath());
     main_ = std::make_unique<TFMain>(screen_);
+    main_->Resident->TrayAvailable = [] { return true; };  // a desktop with a tray
   }
   void TearDown() override {
     main_.reset();

@@ -1,0 +1,79 @@
+#pragma once
+// The local command channel between `velnortool --capture` (and the other
+// commands) and the running copy: a per-user AF_UNIX stream socket beside the
+// instance lock. No toolkit: the client side runs before, and without, any
+// display.
+//
+// One exchange per connection: the client writes one request line (the
+// command word and '\n'), the server answers with "ok " or "error " and a
+// text, then closes. The text runs to the end of the stream, so a path with
+// any byte in it comes through whole.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace velnor {
+
+// The socket of the copy that holds the instance lock at `lockPath`: the same
+// folder (InstanceLock::RuntimeFolder for the default lock), the lock's name
+// with ".sock" for ".lock"; empty when the lock has no path. Kept to this one
+// place so that the socket always lives where the lock does.
+std::string CommandSocketPath(const std::string& lockPath);
+std::string CommandSocketPath();  // beside InstanceLock::DefaultPath()
+
+// The longest request line the server reads; anything longer is dropped.
+constexpr std::size_t kMaxCommandLine = 64;
+
+// The listening socket of the running copy. Only the holder of the instance
+// lock makes one: with the lock held no other copy can be serving, so a socket
+// file left at the path by a copy that died is replaced. Anything else at the
+// path (another user's file, a non-socket) is left alone, and there is then no
+// channel.
+class CommandSocket {
+ public:
+  CommandSocket() = default;
+  ~CommandSocket();
+  CommandSocket(const CommandSocket&) = delete;
+  CommandSocket& operator=(const CommandSocket&) = delete;
+
+  // Binds and listens at `path` (owner-only, in a folder no other user can
+  // change). False, with a reason in `why`, when there can be no channel.
+  bool Listen(const std::string& path, std::string* why = nullptr);
+
+  // The listening descriptor (non-blocking, close-on-exec), or -1.
+  int Descriptor() const { return fd_; }
+
+  // Accepts one waiting connection from this user, non-blocking. -1 when none
+  // waits; a connection from anybody else is closed unread and skipped.
+  int AcceptOwnUser() const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// Whether the process at the other end of a connected socket runs as this
+// process's effective user.
+bool PeerIsSameUser(int fd);
+
+// The answer as it goes over the wire, and back.
+std::string FormatReply(bool ok, const std::string& text);
+
+struct CommandResult {
+  enum class Outcome {
+    Replied,     // the running copy answered; see ok and text
+    NotRunning,  // nothing listens at the socket
+    Failed,      // a socket that is not to be trusted, or a broken exchange
+  };
+  Outcome outcome = Outcome::Failed;
+  bool ok = false;
+  std::string text;  // the reply's text, or why the exchange failed
+};
+
+// Sends one command word and waits up to `timeoutMs` for the answer.
+CommandResult SendCommand(const std::string& path, const std::string& command, int timeoutMs);
+
+}  // namespace velnor

@@ -1,0 +1,142 @@
+#include "app/CommandServer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace velnor {
+
+namespace {
+
+// A client that has not sent its line by then is dropped.
+constexpr int kRequestTimeoutMs = 5000;
+// How soon a command that had to wait for a running shot is tried again.
+constexpr int kRetryMs = 50;
+
+}  // namespace
+
+struct CommandServer::Connection {
+  int fd = -1;
+  QSocketNotifier* notifier = nullptr;
+  QTimer* deadline = nullptr;
+  std::string request;
+  // A connection is often dropped from its own notifier's or timer's signal,
+  // so those go later, once the signal has returned.
+  ~Connection() {
+    if (notifier != nullptr) {
+      notifier->setEnabled(false);
+      notifier->deleteLater();
+    }
+    if (deadline != nullptr) {
+      deadline->stop();
+      deadline->deleteLater();
+    }
+    if (fd >= 0) close(fd);
+  }
+};
+
+CommandServer::CommandServer(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), retry_(new QTimer(this)) {
+  retry_->setSingleShot(true);
+  retry_->setInterval(kRetryMs);
+  connect(retry_, &QTimer::timeout, this, [this] { RunQueue(); });
+}
+
+CommandServer::~CommandServer() {
+  queue_.clear();
+  connections_.clear();
+}
+
+bool CommandServer::Listen(const std::string& path, std::string* why) {
+  if (!socket_.Listen(path, why)) return false;
+  listening_ = new QSocketNotifier(socket_.Descriptor(), QSocketNotifier::Read, this);
+  connect(listening_, &QSocketNotifier::activated, this, [this] { AcceptWaiting(); });
+  return true;
+}
+
+void CommandServer::AcceptWaiting() {
+  for (int fd = socket_.AcceptOwnUser(); fd >= 0; fd = socket_.AcceptOwnUser()) {
+    auto connection = std::make_unique<Connection>();
+    Connection* raw = connection.get();
+    raw->fd = fd;
+    raw->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { ReadFrom(raw); });
+    raw->deadline = new QTimer(this);
+    raw->deadline->setSingleShot(true);
+    connect(raw->deadline, &QTimer::timeout, this, [this, raw] { Drop(raw); });
+    raw->deadline->start(kRequestTimeoutMs);
+    connections_.push_back(std::move(connection));
+  }
+}
+
+void CommandServer::ReadFrom(Connection* connection) {
+  char buffer[kMaxCommandLine + 1];
+  ssize_t got = 0;
+  do {
+    got = recv(connection->fd, buffer, sizeof buffer, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (got <= 0) {
+    Drop(connection);  // gone before the line was complete
+    return;
+  }
+  connection->request.append(buffer, static_cast<std::size_t>(got));
+  const std::size_t end = connection->request.find('\n');
+  if (end == std::string::npos) {
+    if (connection->request.size() > kMaxCommandLine) Drop(connection);
+    return;
+  }
+  connection->request.erase(end);
+  connection->notifier->setEnabled(false);
+  connection->deadline->stop();
+  queue_.push_back(connection);
+  RunQueue();
+}
+
+// One command at a time: a capture lets events run while it works, and a
+// command that arrives meanwhile waits in the queue instead of starting a
+// second shot inside the first.
+void CommandServer::RunQueue() {
+  if (running_) return;
+  while (!queue_.empty()) {
+    Connection* connection = queue_.front();
+    running_ = true;
+    std::optional<CommandReply> reply;
+    try {
+      reply = handler_(connection->request);
+    } catch (...) {
+      running_ = false;
+      throw;  // the program's error handler takes it
+    }
+    running_ = false;
+    if (!reply) {
+      retry_->start();
+      return;
+    }
+    queue_.pop_front();
+    const std::string bytes = FormatReply(reply->ok, reply->text);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t sent =
+          send(connection->fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) break;  // the client has gone; the command was carried out
+      done += static_cast<std::size_t>(sent);
+    }
+    Drop(connection);
+  }
+}
+
+void CommandServer::Drop(Connection* connection) {
+  queue_.remove(connection);
+  connections_.remove_if(
+      [connection](const std::unique_ptr<Connection>& held) { return held.get() == connection; });
+}
+
+}  // namespace velnor

@@ -1,0 +1,23 @@
+#pragma once
+// What the commands of `velnortool --capture` and the others do in the running
+// copy: each one is a tray menu item or a hotkey of the main form.
+
+#include <optional>
+#include <string>
+
+#include "app/CommandServer.h"
+
+namespace velnor {
+
+class TFMain;
+
+// capture          the tray menu's capture (the whole screen)
+// capture-window   Alt+Print Screen (the active window)
+// settings         the tray menu's settings
+// quit             the tray menu's exit, which saves the settings
+// A capture answers with the written file's path, or why there is none; it is
+// refused while the settings window is up (the tray menu is out of reach
+// then), and waits (nullopt) while another shot runs.
+std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command);
+
+}  // namespace velnor

@@ -1,0 +1,275 @@
+// The command channel without a display: where the socket lives, what the
+// server leaves alone at its path, how the client tells "no copy runs" from
+// an answer, the command line, and the server's one-at-a-time queue.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CommandChannel.h"
+#include "app/CommandLine.h"
+#include "app/CommandServer.h"
+#include "support/ImageOracle.h"
+
+namespace velnor {
+namespace {
+
+// Runs the event loop until `ready` or 10 s have passed.
+template <typename T>
+bool Serve(std::future<T>& ready) {
+  QElapsedTimer clock;
+  clock.start();
+  while (ready.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    if (clock.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// A connected client socket to `path`, or -1.
+int Connect(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(CommandChannel, SocketLivesBesideTheLock) {
+  EXPECT_EQ(CommandSocketPath("/run/user/1000/VelnoreTool.lock"),
+            "/run/user/1000/VelnoreTool.sock");
+  EXPECT_EQ(CommandSocketPath("/home/u/.cache/VelnorTOOL/VelnoreTool.lock"),
+            "/home/u/.cache/VelnorTOOL/VelnoreTool.sock");
+  // No home, no lock: no socket, and the commands find no copy.
+  EXPECT_EQ(CommandSocketPath(""), "");
+  EXPECT_EQ(SendCommand("", "capture", 1000).outcome, CommandResult::Outcome::NotRunning);
+}
+
+TEST(CommandLineParse, ArgumentsTable) {
+  using Action = CommandLine::Action;
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    std::string command;
+  };
+  const Case cases[] = {
+      {{}, Action::Start, ""},
+      {{"--capture"}, Action::Send, "capture"},
+      {{"--capture-window"}, Action::Send, "capture-window"},
+      {{"--settings"}, Action::Send, "settings"},
+      {{"--quit"}, Action::Send, "quit"},
+      {{"--help"}, Action::Help, ""},
+      {{"--version"}, Action::Version, ""},
+      {{"--capture", "--quit"}, Action::Bad, ""},
+      {{"--capture", "--capture"}, Action::Bad, ""},
+      {{"--capture=1"}, Action::Bad, ""},
+      {{"capture"}, Action::Bad, ""},
+      {{""}, Action::Bad, ""},
+      {{"--help", "--bogus"}, Action::Bad, ""},
+      {{"-session", "10abc"}, Action::Start, ""},
+      {{"-session"}, Action::Bad, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.command, c.command) << shown;
+    if (c.action == Action::Bad) {
+      EXPECT_FALSE(line.error.empty()) << shown;
+    }
+  }
+}
+
+TEST(CommandSocket, IsOwnerOnlyAndRemovedAtTheEnd) {
+  test::TempDir dir;
+  const std::string path = dir.File("VelnoreTool.sock");
+  {
+    CommandSocket socket;
+    ASSERT_TRUE(socket.Listen(path));
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST(CommandSocket, ReplacesTheSocketOfACopyThatEnded) {
+  test::TempDir dir;
+  const std::string path = dir.File("VelnoreTool.sock");
+  {
+    // A copy killed without cleaning up: the name stays, nobody listens.
+    CommandSocket dead;
+    ASSERT_TRUE(dead.Listen(path));
+    ASSERT_EQ(rename(path.c_str(), dir.File("kept").c_str()), 0);
+  }
+  ASSERT_EQ(rename(dir.File("kept").c_str(), path.c_str()), 0);
+  EXPECT_EQ(SendCommand(path, "capture", 1000).outcome, CommandResult::Outcome::NotRunning);
+
+  CommandSocket next;
+  ASSERT_TRUE(next.Listen(path));
+  const int client = Connect(path);
+  EXPECT_GE(client, 0);
+  if (client >= 0) close(client);
+}
+
+TEST(CommandSocket, LeavesAnythingElseAloneAndServesNothing) {
+  test::TempDir dir;
+  const std::string file = dir.File("VelnoreTool.sock");
+  std::ofstream(file) << "not a socket";
+  CommandSocket socket;
+  std::string why;
+  EXPECT_FALSE(socket.Listen(file, &why));
+  EXPECT_FALSE(why.empty());
+  std::ifstream kept(file);
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "not a socket");
+  EXPECT_EQ(SendCommand(file, "capture", 1000).outcome, CommandResult::Outcome::Failed);
+}
+
+TEST(CommandSocket, RefusesAFolderOthersCanWriteTo) {
+  test::TempDir dir;
+  const std::string open = dir.File("open");
+  ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  CommandSocket socket;
+  EXPECT_FALSE(socket.Listen(open + "/VelnoreTool.sock"));
+  // The sticky bit keeps others from removing or replacing our name.
+  ASSERT_EQ(chmod(open.c_str(), 01777), 0);
+  EXPECT_TRUE(socket.Listen(open + "/VelnoreTool.sock"));
+}
+
+TEST(CommandSocket, NoFileMeansNoCopyRuns) {
+  test::TempDir dir;
+  const CommandResult result = SendCommand(dir.File("VelnoreTool.sock"), "quit", 1000);
+  EXPECT_EQ(result.outcome, CommandResult::Outcome::NotRunning);
+}
+
+class Server : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir.File("VelnoreTool.sock"); }
+  std::future<CommandResult> Send(const std::string& command) {
+    return std::async(std::launch::async,
+                      [path = Path(), command] { return SendCommand(path, command, 10000); });
+  }
+  test::TempDir dir;
+};
+
+TEST_F(Server, AnswersWithStatusAndTextWhateverBytesTheTextHolds) {
+  const std::string odd = "/shots/a\nb ok /c.png";
+  CommandServer server([&](const std::string& command) -> std::optional<CommandReply> {
+    if (command == "capture") return CommandReply{true, odd};
+    return CommandReply{false, "why not: " + command};
+  });
+  ASSERT_TRUE(server.Listen(Path()));
+
+  auto capture = Send("capture");
+  ASSERT_TRUE(Serve(capture));
+  const CommandResult done = capture.get();
+  EXPECT_EQ(done.outcome, CommandResult::Outcome::Replied);
+  EXPECT_TRUE(done.ok);
+  EXPECT_EQ(done.text, odd);
+
+  auto other = Send("settings");
+  ASSERT_TRUE(Serve(other));
+  const CommandResult refused = other.get();
+  EXPECT_EQ(refused.outcome, CommandResult::Outcome::Replied);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, "why not: settings");
+}
+
+// A command that has to wait ("not now") is asked again. A command that
+// arrives while another runs (a capture lets events run) waits for it instead
+// of running inside it, and a silent client or an overlong line holds up
+// nobody.
+TEST_F(Server, RunsCommandsOneAtATimeInOrder) {
+  std::vector<std::string> ran;
+  int notNow = 2, deepest = 0;
+  std::atomic<int> depth{0};
+  std::atomic<bool> secondSent{false};
+  CommandServer server([&](const std::string& command) -> std::optional<CommandReply> {
+    if (notNow > 0) {
+      --notNow;
+      return std::nullopt;
+    }
+    deepest = std::max(deepest, ++depth);
+    if (command == "capture") {
+      QElapsedTimer clock;
+      clock.start();
+      while (!secondSent && clock.elapsed() < 10000) QCoreApplication::processEvents();
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ran.push_back(command);
+    --depth;
+    return CommandReply{true, command};
+  });
+  ASSERT_TRUE(server.Listen(Path()));
+
+  const int silent = Connect(Path());
+  ASSERT_GE(silent, 0);
+  const int chatty = Connect(Path());
+  ASSERT_GE(chatty, 0);
+  const std::string overlong(kMaxCommandLine + 10, 'x');
+  ASSERT_EQ(write(chatty, overlong.data(), overlong.size()), static_cast<ssize_t>(overlong.size()));
+
+  auto first = Send("capture");
+  // The second command comes while the capture runs.
+  std::future<std::string> answer = std::async(std::launch::async, [&] {
+    std::string text;
+    while (depth == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int second = Connect(Path());
+    if (second < 0 || write(second, "quit\n", 5) != 5) text = "not sent";
+    secondSent = true;
+    char buffer[64];
+    for (ssize_t got; second >= 0 && (got = read(second, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (second >= 0) close(second);
+    return text;
+  });
+  ASSERT_TRUE(Serve(first));
+  EXPECT_EQ(first.get().text, "capture");
+  ASSERT_TRUE(Serve(answer));
+  EXPECT_EQ(answer.get(), "ok quit");
+  EXPECT_EQ(ran, (std::vector<std::string>{"capture", "quit"}));
+  EXPECT_EQ(deepest, 1);
+
+  // The overlong line was dropped: its connection is closed.
+  std::future<ssize_t> closed = std::async(std::launch::async, [chatty] {
+    char byte = 0;
+    return read(chatty, &byte, 1);
+  });
+  ASSERT_TRUE(Serve(closed));
+  EXPECT_LE(closed.get(), 0);  // end of stream, or reset: the rest went unread
+  close(chatty);
+  close(silent);
+}
+
+}  // namespace
+}  // namespace velnor
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
