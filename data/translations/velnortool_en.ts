@@ -52,6 +52,10 @@ If that does not help, please tell the authors by mail.</translation>
         <translation>No application can open this address:
 %1</translation>
     </message>
+    <message>
+        <source>多重起動防止用のロックファイルを安全に使えないため起動を中止します</source>
+        <translation>VelnorTOOL will not start: its single-instance lock file cannot be used safely.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow</name>
@@ -201,6 +205,24 @@ If that does not help, please tell the authors by mail.</translation>
     <message>
         <source>終了(&amp;X)</source>
         <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>%1 と %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>VelnorTOOL
+%1 キーは他のプログラムが使用中です。
+代わりに velnortool --capture をショートカットに割り当てられます。</source>
+        <translation>VelnorTOOL
+Another program holds the %1 key.
+You can bind velnortool --capture to a shortcut instead.</translation>
+    </message>
+    <message>
+        <source>%1 キーは他のプログラムが使用しているため、押しても撮影しません。
+キーが空くと自動的に使えるようになります。代わりにデスクトップのショートカットに velnortool --capture を割り当てることもできます。</source>
+        <translation>Another program holds the %1 key, so pressing it takes no screenshot.
+It works again as soon as the key is free. You can also bind velnortool --capture to a desktop shortcut.</translation>
     </message>
 </context>
 </TS>

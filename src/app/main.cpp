@@ -74,9 +74,9 @@ int main(int argc, char* argv[]) {
   if (lockResult == InstanceLock::Result::Untrusted) {
     std::fprintf(stderr, "velnortool: the single-instance lock is not safe to use: %s\n",
                  lock.Problem().c_str());
-    ShowTopmostWarning(nullptr, QStringLiteral("多重起動防止用のロックファイルを安全に使えないため"
-                                               "起動を中止します\n") +
-                                    QString::fromStdString(lock.Problem()));
+    ShowTopmostWarning(nullptr, MessageText::tr("多重起動防止用のロックファイルを安全に使えないため"
+                                                "起動を中止します") +
+                                    QStringLiteral("\n") + QString::fromStdString(lock.Problem()));
     return VelnorApplication::kErrorExitCode;
   }
 

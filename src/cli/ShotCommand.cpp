@@ -113,7 +113,9 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, ShotLanguage 
   command.snapshot.NameMode = 0;
   command.snapshot.NameText = "ScreenShot";
   std::optional<std::string> dir;
-  std::optional<std::int32_t> format;
+  // -1 until --format names one (a plain number: GCC 12 reports a false
+  // "maybe uninitialized" for an optional here).
+  std::int32_t format = -1;
   bool namingGiven = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -147,11 +149,11 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, ShotLanguage 
       command.cursor = true;
     } else if (option == "--format") {
       std::string name = value();
-      format.reset();
+      format = -1;
       for (std::int32_t f = 0; f < 3; ++f) {
         if (name == kFormatNames[static_cast<std::size_t>(f)]) format = f;
       }
-      if (!format) throw error(ShotMessage::BadFormat, {name});
+      if (format < 0) throw error(ShotMessage::BadFormat, {name});
     } else if (option == "--quality") {
       std::string text = value();
       std::int32_t quality = number(option, text);
@@ -192,13 +194,13 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, ShotLanguage 
   }
   if (command.output) {
     std::optional<std::int32_t> named = FormatOfExtension(*command.output);
-    if (format && named && *format != *named) {
+    if (format >= 0 && named && format != *named) {
       throw error(ShotMessage::FormatContradictsExtension,
-                  {kFormatNames[static_cast<std::size_t>(*format)], *command.output});
+                  {kFormatNames[static_cast<std::size_t>(format)], *command.output});
     }
-    if (!format) format = named;
+    if (format < 0 && named) format = *named;
   }
-  command.snapshot.SaveFormat = format.value_or(2);
+  command.snapshot.SaveFormat = format >= 0 ? format : 2;
   std::string folder = dir.value_or(".");
   if (folder.back() != '/') folder += '/';
   command.snapshot.SavePath = folder;

@@ -5,6 +5,8 @@
 
 #include "ui/ResidentController.h"
 
+#include <QGuiApplication>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +73,7 @@ QString TakenKeysText(unsigned taken) {
   const bool print = (taken & KeyBit(HotKey::WholeScreen)) != 0;
   const bool altPrint = (taken & KeyBit(HotKey::ActiveWindow)) != 0;
   if (print && altPrint) {
-    return ResidentController::tr("%1 と %2")
+    return TrayText::tr("%1 と %2")
         .arg(HotKeyName(HotKey::WholeScreen), HotKeyName(HotKey::ActiveWindow));
   }
   return HotKeyName(print ? HotKey::WholeScreen : HotKey::ActiveWindow);
@@ -245,9 +247,10 @@ void ResidentController::TellTakenKeys(bool tellUser) {
   }
   const QString keys = TakenKeysText(takenKeys_);
   if (TrayIcon != nullptr) {
-    TrayIcon->setToolTip(tr("VelnorTOOL\n%1 キーは他のプログラムが使用中です。\n"
-                            "代わりに velnortool --capture をショートカットに割り当てられます。")
-                             .arg(keys));
+    TrayIcon->setToolTip(
+        TrayText::tr("VelnorTOOL\n%1 キーは他のプログラムが使用中です。\n"
+                     "代わりに velnortool --capture をショートカットに割り当てられます。")
+            .arg(keys));
     // Said once per entry into resident mode, however the keys come and go.
     if (tellUser && !toldTakenKeys_) {
       toldTakenKeys_ = true;
@@ -311,9 +314,10 @@ void ResidentController::ShowTakenKeysMessage(const QString& keys, int waited) {
   }
   TrayIcon->showMessage(
       QStringLiteral("VelnorTOOL"),
-      tr("%1 キーは他のプログラムが使用しているため、押しても撮影しません。\n"
-         "キーが空くと自動的に使えるようになります。"
-         "代わりにデスクトップのショートカットに velnortool --capture を割り当てることもできます。")
+      TrayText::tr("%1 キーは他のプログラムが使用しているため、押しても撮影しません。\n"
+                   "キーが空くと自動的に使えるようになります。"
+                   "代わりにデスクトップのショートカットに velnortool --capture "
+                   "を割り当てることもできます。")
           .arg(keys),
       QSystemTrayIcon::Warning, 15000);
 }
@@ -323,9 +327,15 @@ void ResidentController::N1Click() { SetResidentMode(false); }
 // Without a tray the minimised window stands for the tray icon: restoring it
 // is the way back to the settings, as the tray menu's settings item. Run
 // after the state change has been delivered, not inside it.
+// A Wayland compositor never tells a window that it is minimised (sway cannot
+// minimise at all): its next configure reads as a restore at once, which
+// would end resident mode the moment it began. There the way back is the
+// tray, or `velnortool --settings`.
 bool ResidentController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &form_ && event->type() == QEvent::WindowStateChange && minimisedResident_ &&
-      !form_.isMinimized()) {
+  static const bool stateIsReported =
+      !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  if (stateIsReported && watched == &form_ && event->type() == QEvent::WindowStateChange &&
+      minimisedResident_ && !form_.isMinimized()) {
     QTimer::singleShot(0, this, [this] {
       if (resident_ && minimisedResident_ && !form_.isMinimized()) N1Click();
     });

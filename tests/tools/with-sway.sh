@@ -88,7 +88,10 @@ export XDG_CONFIG_HOME="$HOME/.config"
 mkdir -p "$HOME"
 for _ in $(seq 1 200); do
   sock=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n1 || true)
-  wl=$(cd "$runtime" && ls wayland-* 2>/dev/null | grep -v lock | head -n1 || true)
+  wl=
+  for candidate in "$runtime"/wayland-*; do
+    case $candidate in *.lock | *'wayland-*') ;; *) wl=${candidate##*/}; break ;; esac
+  done
   [ -n "$sock" ] && [ -n "$wl" ] && swaymsg -s "$sock" -t get_version > /dev/null 2>&1 && break
   sleep 0.05
 done

@@ -133,7 +133,9 @@ TEST_F(WaylandShotTest, XWaylandFallbackSaysSoOnce) {
   const std::string message = "XWayland";
   const std::size_t first = outcome.err.find(message);
   ASSERT_NE(first, std::string::npos) << outcome.err;
-  EXPECT_EQ(outcome.err.find("velnortool-shot:", first), std::string::npos) << outcome.err;
+  // Said once: no second line carries it (the failure itself follows on a
+  // line of its own).
+  EXPECT_EQ(outcome.err.find(message, first + message.size()), std::string::npos) << outcome.err;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ for _ in $(seq 1 200); do
   kill -0 "$pid" 2>/dev/null || fail "the program ended"
   sleep 0.1
 done
-[ -e "$work/out/shot002.png" ] || fail "the timer wrote no second shot"
+[ -e "$work/out/shot002.png" ] || { ls -la "$work/out" >&2; fail "the timer wrote no second shot"; }
 grim "$work/grim.png"
 kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
