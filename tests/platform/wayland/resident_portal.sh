@@ -51,18 +51,26 @@ kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
 pid=
 grep -q XWayland "$work/program.log" && fail "the program went through XWayland"
+# The screen without the program's window (sway cannot minimise it, so it
+# stayed on screen while resident), for the one-shot tool's picture.
+grim "$work/grim-after.png"
 VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/tool.png" > "$work/program.log" 2>&1 ||
   fail "velnortool-shot failed on the portal"
 grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayland"
 [ -e "$portal_file" ] && fail "velnortool-shot left the portal's file $portal_file behind"
-/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$work/tool.png" <<'PY' || fail "shots differ from grim's"
+/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" \
+  -- "$work/grim-after.png" "$work/tool.png" <<'PY' || fail "shots differ from grim's"
 import sys
 from PIL import Image
-want = Image.open(sys.argv[1]).convert("RGB")
-for path in sys.argv[2:]:
-    got = Image.open(path).convert("RGB")
-    if got.size != want.size or got.tobytes() != want.tobytes():
-        print(f"{path} differs from grim's picture", file=sys.stderr)
-        sys.exit(1)
+# Each group: grim's picture, then the shots that must equal it.
+args = sys.argv[1:]
+split = args.index("--")
+for group in (args[:split], args[split + 1:]):
+    want = Image.open(group[0]).convert("RGB")
+    for path in group[1:]:
+        got = Image.open(path).convert("RGB")
+        if got.size != want.size or got.tobytes() != want.tobytes():
+            print(f"{path} differs from grim's picture", file=sys.stderr)
+            sys.exit(1)
 PY
 echo PASS
