@@ -166,12 +166,19 @@ popup_windows() {
 popup_open() { [ -n "$(popup_windows)" ]; }
 popup_closed() { [ -z "$(popup_windows)" ]; }
 
+# The click is tried again, with the icon looked up anew, when no menu
+# came: a tray host that has just (re)embedded the icon may still be
+# placing it, and a click then lands beside it.
 open_tray_menu() {
-  local icon
-  icon=$(tray_icon)
-  [ -n "$icon" ] || fail "no tray icon to click"
-  xdotool mousemove --window "$icon" 11 11 click 3
-  wait_until 10 popup_open || fail "the tray menu did not open on a right click"
+  local icon attempt
+  for attempt in 1 2 3; do
+    icon=$(tray_icon)
+    [ -n "$icon" ] || fail "no tray icon to click"
+    xdotool mousemove --window "$icon" 11 11 click 3
+    wait_until 4 popup_open && return 0
+    echo "   (no menu after right click $attempt; trying again)" >&2
+  done
+  fail "the tray menu did not open on a right click"
 }
 
 # ini_value KEY: the value of KEY in the program's setting.ini.
