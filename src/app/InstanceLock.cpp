@@ -1,7 +1,6 @@
 #include "app/InstanceLock.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,40 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
+
+#include "settings/SettingsLocation.h"
 
 namespace velnor {
 namespace {
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (IsAbsolute(home)) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && IsAbsolute(found->pw_dir)) {
-    return found->pw_dir;
-  }
-  return {};
-}
-
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// Creates `folder` and any missing folder above it, each for the user alone.
-void CreateFolders(const std::string& folder) {
-  for (auto slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    ::mkdir(folder.substr(0, slash).c_str(), 0700);
-  }
-  ::mkdir(folder.c_str(), 0700);
 }
 
 // Only the user (and, with the usual per-user group, that group) can add or
@@ -61,11 +39,8 @@ std::string InstanceLock::RuntimeFolder() {
   // A relative folder would make the lock depend on the working folder, so
   // it counts as unset.
   if (IsAbsolute(runtime)) return runtime;
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (IsAbsolute(cache)) return std::string(cache) + "/VelnorTOOL";
-  const std::string home = HomeFolder();
-  if (home.empty()) return {};
-  return home + (home.back() == '/' ? "" : "/") + ".cache/VelnorTOOL";
+  const std::string cache = UserCacheHome();
+  return cache.empty() ? std::string() : cache + "/VelnorTOOL";
 }
 
 std::string InstanceLock::DefaultPath() {
@@ -94,7 +69,7 @@ InstanceLock::Result InstanceLock::TryAcquire() {
   const std::string folder = FolderOf(path_);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 && errno == ENOENT) {
-    CreateFolders(folder);
+    CreateFoldersFor(path_);
   }
   if (::stat(folder.c_str(), &info) != 0) {
     return Refuse(Result::Unavailable, folder + ": " + std::strerror(errno));

@@ -51,6 +51,17 @@ std::string ResolvedFolder(const std::string& folder) {
   return error ? folder : resolved.string();
 }
 
+// An XDG base folder: `variable` when it holds an absolute path (a relative
+// one would depend on the working folder, so it counts as unset), else
+// `inHome` in the home folder.
+std::string XdgBaseFolder(const char* variable, const char* inHome) {
+  const char* set = std::getenv(variable);
+  if (IsAbsolute(set)) return set;
+  const std::string home = HomeFolder();
+  if (home.empty()) return {};
+  return home + (home.back() == '/' ? "" : "/") + inHome;
+}
+
 }  // namespace
 
 std::string InstalledBinDir() {
@@ -78,13 +89,9 @@ bool IsSystemProgramFolder(const std::string& exeDir, const std::string& install
   return false;
 }
 
-std::string UserConfigHome() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (IsAbsolute(config)) return config;
-  const std::string home = HomeFolder();
-  if (home.empty()) return {};
-  return home + (home.back() == '/' ? ".config" : "/.config");
-}
+std::string UserConfigHome() { return XdgBaseFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string UserCacheHome() { return XdgBaseFolder("XDG_CACHE_HOME", ".cache"); }
 
 std::string SettingsFilePath(const std::string& exeDir) {
   if (!TestingOverride().empty()) return TestingOverride();

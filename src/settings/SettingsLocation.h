@@ -10,6 +10,10 @@ namespace velnor {
 // is unset). Empty when none can be found.
 std::string UserConfigHome();
 
+// The user's cache folder by the same rule: $XDG_CACHE_HOME, else
+// $HOME/.cache. Empty when none can be found.
+std::string UserCacheHome();
+
 // The folder `cmake --install` puts the programs into, as configured when
 // this program was built; empty when the build did not say.
 std::string InstalledBinDir();
