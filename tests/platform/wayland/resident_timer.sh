@@ -8,6 +8,8 @@
 # settings back. Forced onto XWayland, the one notice.
 #   resident_timer.sh VELNORTOOL TEST_WINDOW_APP_ID
 set -euo pipefail
+# shellcheck source=tests/platform/wayland/lib.sh
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-resident-XXXXXX")
 pid=
 cleanup() {
@@ -42,21 +44,6 @@ for _ in $(seq 1 200); do
 done
 [ -e "$work/out/shot002.png" ] || { ls -la "$work/out" >&2; fail "the timer wrote no second shot"; }
 
-# sway_window APP_ID: "FOCUSED VISIBLE X,Y WxH" of that window in sway's
-# tree, the rectangle with its title bar and border.
-sway_window() {
-  swaymsg -t get_tree | /usr/bin/python3 -c '
-import json, sys
-def walk(n):
-    if n.get("app_id") == sys.argv[1]: return n
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        f = walk(c)
-        if f: return f
-n = walk(json.load(sys.stdin))
-if n:
-    r, t = n["rect"], n["deco_rect"]["height"]
-    print(n["focused"], n["visible"], "%d,%d %dx%d" % (r["x"], r["y"] - t, r["width"], r["height"] + t))' "$1"
-}
 # With no tray the window could only be minimised, which sway cannot do: it
 # stays on screen, the way back to the settings.
 read -r _ visible _ <<< "$(sway_window velnortool)"
@@ -90,21 +77,8 @@ kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
 pid=
 grep -q XWayland "$work/program.log" && fail "the program said it went through XWayland"
-/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$capture" \
-  -- "$work/grim-window.png" "$window" <<'PY' || fail "shots differ from grim's"
-import sys
-from PIL import Image
-# Each group: grim's picture, then the shots that must equal it.
-args = sys.argv[1:]
-split = args.index("--")
-for group in (args[:split], args[split + 1:]):
-    want = Image.open(group[0]).convert("RGB")
-    for path in group[1:]:
-        got = Image.open(path).convert("RGB")
-        if got.size != want.size or got.tobytes() != want.tobytes():
-            print(f"{path} differs from grim's picture", file=sys.stderr)
-            sys.exit(1)
-PY
+same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$capture" \
+  -- "$work/grim-window.png" "$window" || fail "shots differ from grim's"
 
 # Forced onto XWayland in a session that has none: the program still starts
 # (Qt stays on Wayland), and says once why shots see only X11 windows.
