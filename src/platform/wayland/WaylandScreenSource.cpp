@@ -20,6 +20,7 @@
 #include "platform/wayland/CompositorIpc.h"
 #include "platform/wayland/ShmPixelFormat.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace velnor {
 
@@ -31,10 +32,15 @@ constexpr auto kAnswerTimeout = std::chrono::seconds(5);
 
 struct Output {
   wl_output* proxy = nullptr;
+  zxdg_output_v1* layout = nullptr;
   std::uint32_t global = 0;
   std::string name;
+  // The place in the layout, in logical coordinates: from the xdg output
+  // where the compositor offers it, else from the output's own geometry
+  // (which wlroots sends as 0,0 for every output).
   int x = 0;
   int y = 0;
+  bool placedByLayout = false;
   int transform = WL_OUTPUT_TRANSFORM_NORMAL;
   int modeWidth = 0;
   int modeHeight = 0;
@@ -53,8 +59,10 @@ struct Output {
 void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
                 const char*, const char*, int32_t transform) {
   auto* output = static_cast<Output*>(data);
-  output->x = x;
-  output->y = y;
+  if (!output->placedByLayout) {
+    output->x = x;
+    output->y = y;
+  }
   output->transform = transform;
 }
 
@@ -77,6 +85,34 @@ void OnDescription(void*, wl_output*, const char*) {}
 
 const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnDone,
                                             OnScale,    OnName, OnDescription};
+
+void OnLayoutPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  auto* output = static_cast<Output*>(data);
+  output->placedByLayout = true;
+  output->x = x;
+  output->y = y;
+}
+
+void OnLayoutSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+
+void OnLayoutDone(void*, zxdg_output_v1*) {}
+
+const zxdg_output_v1_listener kLayoutListener = {OnLayoutPosition, OnLayoutSize, OnLayoutDone};
+
+// Asks where the layout places the output, once per output.
+void AskPlace(zxdg_output_manager_v1* layouts, Output& output) {
+  if (layouts == nullptr || output.layout != nullptr) return;
+  output.layout = zxdg_output_manager_v1_get_xdg_output(layouts, output.proxy);
+  zxdg_output_v1_add_listener(output.layout, &kLayoutListener, &output);
+}
+
+void ReleaseOutput(Output& output) {
+  if (output.layout != nullptr) zxdg_output_v1_destroy(output.layout);
+  if (wl_output_get_version(output.proxy) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+    wl_output_release(output.proxy);
+  else
+    wl_output_destroy(output.proxy);
+}
 
 // What the compositor says about one frame.
 struct FrameState {
@@ -176,6 +212,7 @@ struct WaylandScreenSource::State {
   wl_registry* registry = nullptr;
   wl_shm* shm = nullptr;
   zwlr_screencopy_manager_v1* manager = nullptr;
+  zxdg_output_manager_v1* layouts = nullptr;
   std::vector<std::unique_ptr<Output>> outputs;
   std::unique_ptr<CompositorIpc> ipc;
   // The compositor's ids of the windows handed out as WindowIds.
@@ -184,12 +221,9 @@ struct WaylandScreenSource::State {
 
   ~State() {
     for (auto& output : outputs) {
-      if (output->proxy == nullptr) continue;
-      if (wl_output_get_version(output->proxy) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-        wl_output_release(output->proxy);
-      else
-        wl_output_destroy(output->proxy);
+      if (output->proxy != nullptr) ReleaseOutput(*output);
     }
+    if (layouts != nullptr) zxdg_output_manager_v1_destroy(layouts);
     if (manager != nullptr) zwlr_screencopy_manager_v1_destroy(manager);
     if (shm != nullptr) wl_shm_destroy(shm);
     if (registry != nullptr) wl_registry_destroy(registry);
@@ -263,12 +297,18 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
              state->manager == nullptr) {
     state->manager = static_cast<zwlr_screencopy_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+  } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 &&
+             state->layouts == nullptr) {
+    state->layouts = static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 1));
+    for (auto& output : state->outputs) AskPlace(state->layouts, *output);
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
     auto output = std::make_unique<Output>();
     output->global = name;
     output->proxy = static_cast<wl_output*>(
         wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
     wl_output_add_listener(output->proxy, &kOutputListener, output.get());
+    AskPlace(state->layouts, *output);
     state->outputs.push_back(std::move(output));
   }
 }
@@ -278,7 +318,7 @@ void OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto& outputs = state->outputs;
   for (auto it = outputs.begin(); it != outputs.end(); ++it) {
     if ((*it)->global != name) continue;
-    wl_output_destroy((*it)->proxy);
+    ReleaseOutput(**it);
     outputs.erase(it);
     return;
   }
@@ -298,7 +338,7 @@ std::unique_ptr<WaylandScreenSource> WaylandScreenSource::Open(std::unique_ptr<C
     state->Roundtrip();  // the globals
     if (state->manager == nullptr || state->shm == nullptr || state->outputs.empty())
       return nullptr;
-    state->Roundtrip();  // the outputs' modes, places and names
+    state->Roundtrip();  // the outputs' modes, names and places in the layout
   } catch (const VelnorError&) {
     return nullptr;
   }

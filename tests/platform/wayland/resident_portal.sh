@@ -6,6 +6,8 @@
 # shot is written.
 #   resident_portal.sh VELNORTOOL VELNORTOOL_SHOT
 set -euo pipefail
+# shellcheck source=tests/platform/wayland/lib.sh
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-portal-XXXXXX")
 pid=
 cleanup() {
@@ -58,19 +60,6 @@ VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/tool.png" > "$work/program.lo
   fail "velnortool-shot failed on the portal"
 grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayland"
 [ -e "$portal_file" ] && fail "velnortool-shot left the portal's file $portal_file behind"
-/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" \
-  -- "$work/grim-after.png" "$work/tool.png" <<'PY' || fail "shots differ from grim's"
-import sys
-from PIL import Image
-# Each group: grim's picture, then the shots that must equal it.
-args = sys.argv[1:]
-split = args.index("--")
-for group in (args[:split], args[split + 1:]):
-    want = Image.open(group[0]).convert("RGB")
-    for path in group[1:]:
-        got = Image.open(path).convert("RGB")
-        if got.size != want.size or got.tobytes() != want.tobytes():
-            print(f"{path} differs from grim's picture", file=sys.stderr)
-            sys.exit(1)
-PY
+same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" \
+  -- "$work/grim-after.png" "$work/tool.png" || fail "shots differ from grim's"
 echo PASS

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The resident program in a Wayland session (run inside with-sway.sh, no X
-# display at all): Qt on its Wayland platform, the timer's shots taken by
-# the compositor's screen copy, each exactly what grim captures; and forced
-# onto XWayland, the one notice.
-#   resident_timer.sh VELNORTOOL
+# The resident program in a Wayland session (run inside with-sway.sh with a
+# test window, no X display at all): Qt on its Wayland platform; the timer's
+# shots and the --capture command's taken by the compositor's screen copy,
+# each exactly what grim captures, and --capture-window the focused window
+# with its frame. Headless sway has no tray host and cannot minimise: the
+# settings window stays on screen while resident, and --settings brings the
+# settings back. Forced onto XWayland, the one notice.
+#   resident_timer.sh VELNORTOOL TEST_WINDOW_APP_ID
 set -euo pipefail
+# shellcheck source=tests/platform/wayland/lib.sh
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-resident-XXXXXX")
 pid=
 cleanup() {
@@ -38,21 +43,42 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 [ -e "$work/out/shot002.png" ] || { ls -la "$work/out" >&2; fail "the timer wrote no second shot"; }
+
+# With no tray the window could only be minimised, which sway cannot do: it
+# stays on screen, the way back to the settings.
+read -r _ visible _ <<< "$(sway_window velnortool)"
+[ "$visible" = True ] || fail "the resident window is not on screen: '$(sway_window velnortool)'"
 grim "$work/grim.png"
+capture=$("$work/app/velnortool" --capture 2> "$work/command.err") ||
+  fail "--capture: $(cat "$work/command.err")"
+[ -f "$capture" ] || fail "--capture printed '$capture'"
+
+swaymsg "[app_id=$2] focus" > /dev/null
+focused=
+for _ in $(seq 1 100); do
+  read -r focused _ rect <<< "$(sway_window "$2")"
+  [ "$focused" = True ] && break
+  sleep 0.05
+done
+[ "$focused" = True ] || fail "the test window took no focus"
+sleep 0.5  # both windows redrawn for the focus change
+grim -g "$rect" "$work/grim-window.png"
+window=$("$work/app/velnortool" --capture-window 2> "$work/command.err") ||
+  fail "--capture-window: $(cat "$work/command.err")"
+
+# The way back: --settings ends resident mode with the window still on
+# screen, and captures are refused from then on.
+"$work/app/velnortool" --settings 2> "$work/command.err" || fail "--settings: $(cat "$work/command.err")"
+read -r _ visible _ <<< "$(sway_window velnortool)"
+[ "$visible" = True ] || fail "the settings window is not on screen after --settings"
+"$work/app/velnortool" --capture > /dev/null 2>&1 && fail "--capture worked with the settings window back"
+
 kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
 pid=
 grep -q XWayland "$work/program.log" && fail "the program said it went through XWayland"
-/usr/bin/python3 - "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" <<'PY' || fail "shots differ from grim's"
-import sys
-from PIL import Image
-want = Image.open(sys.argv[1]).convert("RGB")
-for path in sys.argv[2:]:
-    got = Image.open(path).convert("RGB")
-    if got.size != want.size or got.tobytes() != want.tobytes():
-        print(f"{path} differs from grim's picture", file=sys.stderr)
-        sys.exit(1)
-PY
+same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$capture" \
+  -- "$work/grim-window.png" "$window" || fail "shots differ from grim's"
 
 # Forced onto XWayland in a session that has none: the program still starts
 # (Qt stays on Wayland), and says once why shots see only X11 windows.
