@@ -5,7 +5,6 @@
 
 #include "app/CommandChannel.h"
 #include "common/Errors.h"
-
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
@@ -38,9 +37,13 @@ CommandReply CaptureReply(const CaptureJob& job) {
   } catch (const std::bad_alloc&) {
     return {false, ErrorReply(kReplyOutOfMemory)};
   } catch (...) {
-    // The job's own words follow.
+    // The job's own words follow, with the file if one was begun.
   }
-  return {false, ErrorReply(kReplyShotFailed, job.LastError)};
+  std::string reason = job.LastError;
+  if (!job.LastPath.empty() && reason.find(job.LastPath) == std::string::npos) {
+    reason = job.LastPath + ": " + reason;
+  }
+  return {false, ErrorReply(kReplyShotFailed, reason)};
 }
 
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {
