@@ -224,5 +224,9 @@ You can bind velnortool --capture to a shortcut instead.</translation>
         <translation>Another program holds the %1 key, so pressing it takes no screenshot.
 It works again as soon as the key is free. You can also bind velnortool --capture to a desktop shortcut.</translation>
     </message>
+    <message>
+        <source>Wayland の画面を取り込めないため XWayland 経由で撮影します。写るのは X11 のウィンドウだけです。</source>
+        <translation>Wayland screen capture is not available here, so shots are taken through XWayland: only X11 windows will appear.</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "app/InstanceLock.h"
 
@@ -179,6 +180,25 @@ bool PeerIsSameUser(int fd) {
 
 std::string FormatReply(bool ok, const std::string& text) { return (ok ? "ok " : "error ") + text; }
 
+std::string ErrorReply(std::string_view word, const std::string& detail) {
+  std::string text(word);
+  if (!detail.empty()) text += " " + detail;
+  return text;
+}
+
+namespace {
+
+CommandResult Failure(CommandMessage message, std::vector<std::string> args = {},
+                      int systemError = 0) {
+  CommandResult result;
+  result.failure = message;
+  result.failureArgs = std::move(args);
+  result.systemError = systemError;
+  return result;
+}
+
+}  // namespace
+
 CommandResult SendCommand(const std::string& path, const std::string& command, int timeoutMs) {
   CommandResult result;
   if (path.empty()) {
@@ -187,10 +207,7 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
     return result;
   }
   sockaddr_un address{};
-  if (!MakeAddress(path, address)) {
-    result.text = "the socket path is too long: " + path;
-    return result;
-  }
+  if (!MakeAddress(path, address)) return Failure(CommandMessage::SocketPathTooLong, {path});
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) {
     result.outcome = CommandResult::Outcome::NotRunning;
@@ -199,14 +216,10 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
   // Only a socket of our own, in a folder nobody else controls, can be the
   // running copy of this user; whoever else answered could hand back any path.
   if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid() || !FolderIsPrivate(FolderOf(path))) {
-    result.text = path + " is not a socket of this user's running copy";
-    return result;
+    return Failure(CommandMessage::NotOurSocket, {path});
   }
   FdGuard fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.Get() < 0) {
-    result.text = "cannot make a socket";
-    return result;
-  }
+  if (fd.Get() < 0) return Failure(CommandMessage::CannotMakeSocket, {}, errno);
   int connected = 0;
   do {
     connected = connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -216,28 +229,19 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
       // The socket file of a copy that has ended.
       result.outcome = CommandResult::Outcome::NotRunning;
     } else {
-      result.text = "cannot reach the running copy: " + std::string(std::strerror(errno));
+      return Failure(CommandMessage::CannotReach, {}, errno);
     }
     return result;
   }
-  if (!PeerIsSameUser(fd.Get())) {
-    result.text = "the program at " + path + " runs as another user";
-    return result;
-  }
-  if (!WriteAll(fd.Get(), command + "\n")) {
-    result.text = "the running copy did not take the command";
-    return result;
-  }
+  if (!PeerIsSameUser(fd.Get())) return Failure(CommandMessage::OtherUser, {path});
+  if (!WriteAll(fd.Get(), command + "\n")) return Failure(CommandMessage::NotTaken, {}, errno);
 
   std::string reply;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.text = "no answer from the running copy";
-      return result;
-    }
+    if (left.count() <= 0) return Failure(CommandMessage::NoAnswer);
     pollfd wait{fd.Get(), POLLIN, 0};
     const int ready = poll(&wait, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
@@ -245,10 +249,7 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
     char buffer[4096];
     const ssize_t got = read(fd.Get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      result.text = "the running copy broke off the answer";
-      return result;
-    }
+    if (got < 0) return Failure(CommandMessage::BrokeOff, {}, errno);
     if (got == 0) break;
     reply.append(buffer, static_cast<std::size_t>(got));
   }
@@ -258,8 +259,7 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
   } else if (reply.rfind("error ", 0) == 0) {
     result.text = reply.substr(6);
   } else {
-    result.text = "the running copy refused the connection";
-    return result;
+    return Failure(CommandMessage::Refused);
   }
   result.outcome = CommandResult::Outcome::Replied;
   return result;

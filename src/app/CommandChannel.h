@@ -7,11 +7,18 @@
 // One exchange per connection: the client writes one request line (the
 // command word and '\n'), the server answers with "ok " or "error " and a
 // text, then closes. The text runs to the end of the stream, so a path with
-// any byte in it comes through whole.
+// any byte in it comes through whole. After "ok " it is the written file's
+// path, or nothing; after "error " one of the reply words below, and for
+// some a space and the detail. The client words the answer in its own user's
+// language; scripts that talk to the socket can rely on the words.
 
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CommandMessages.h"
 
 namespace velnor {
 
@@ -21,6 +28,26 @@ namespace velnor {
 // place so that the socket always lives where the lock does.
 std::string CommandSocketPath(const std::string& lockPath);
 std::string CommandSocketPath();  // beside InstanceLock::DefaultPath()
+
+// Why the running copy did not carry out a command: the first word of the
+// text after "error ".
+// A capture while the settings window is up.
+constexpr std::string_view kReplySettingsWindowOpen = "settings-window-open";
+// A capture with no save format chosen: no file was written.
+constexpr std::string_view kReplyNoSaveFormat = "no-save-format";
+// "cannot-create ERRNO PATH", "cannot-write ERRNO PATH": the file could not
+// be made or not written in full; ERRNO is the system's reason as a number
+// (0: none given).
+constexpr std::string_view kReplyCannotCreate = "cannot-create";
+constexpr std::string_view kReplyCannotWrite = "cannot-write";
+constexpr std::string_view kReplyOutOfMemory = "out-of-memory";
+// "shot-failed REASON": any other failed shot, in the running copy's words.
+constexpr std::string_view kReplyShotFailed = "shot-failed";
+// "unknown-command WORD": a request this copy does not know.
+constexpr std::string_view kReplyUnknownCommand = "unknown-command";
+
+// The text of an "error" answer: the word, and the detail after a space.
+std::string ErrorReply(std::string_view word, const std::string& detail = {});
 
 // The longest request line the server reads; anything longer is dropped.
 constexpr std::size_t kMaxCommandLine = 64;
@@ -70,7 +97,12 @@ struct CommandResult {
   };
   Outcome outcome = Outcome::Failed;
   bool ok = false;
-  std::string text;  // the reply's text, or why the exchange failed
+  std::string text;  // the reply's text
+  // Why the exchange failed (Failed): the message, its arguments, and the
+  // system's reason (an errno value, 0 for none).
+  CommandMessage failure = CommandMessage::Refused;
+  std::vector<std::string> failureArgs;
+  int systemError = 0;
 };
 
 // Sends one command word and waits up to `timeoutMs` for the answer.

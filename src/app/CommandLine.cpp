@@ -1,29 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "app/CommandChannel.h"
 
 namespace velnor {
-
-const char* const kCommandUsage =
-    "usage: velnortool [--capture | --capture-window | --settings | --quit]\n"
-    "       velnortool --help | --version\n"
-    "\n"
-    "Without arguments, starts VelnorTOOL. With a command, hands it to the copy\n"
-    "that already runs for this user and ends:\n"
-    "\n"
-    "  --capture         a shot of the whole screen, as Print Screen does\n"
-    "  --capture-window  a shot of the active window, as Alt+Print Screen does\n"
-    "  --settings        back to the settings window, as the tray menu's settings\n"
-    "  --quit            end the program, saving its settings, as the tray menu's exit\n"
-    "\n"
-    "The capture commands print the path of the file written. They work while the\n"
-    "program is resident (after the start button), not while the settings window\n"
-    "is open.\n"
-    "\n"
-    "Exit status: 0 done, 1 not done (no running copy, or the reason printed),\n"
-    "2 bad arguments.\n";
 
 namespace {
 
@@ -38,11 +22,25 @@ constexpr std::pair<const char*, const char*> kCommands[] = {
     {"--quit", "quit"},
 };
 
-CommandLine Bad(std::string error) {
+CommandLine Bad(CommandMessage error, std::string argument = {}) {
   CommandLine line;
   line.action = CommandLine::Action::Bad;
-  line.error = std::move(error);
+  line.error = error;
+  line.badArgument = std::move(argument);
   return line;
+}
+
+std::string Reason(int systemError) {
+  return systemError != 0 ? std::strerror(systemError) : std::string();
+}
+
+// "velnortool: TEXT" and, when the system gave one, ": REASON", on one line.
+void PrintError(std::FILE* err, const std::string& text, const std::string& reason = {}) {
+  std::string line = "velnortool: " + text;
+  if (!reason.empty()) line += ": " + reason;
+  line += '\n';
+  std::fputs(line.c_str(), err);
+  std::fflush(err);
 }
 
 }  // namespace
@@ -66,22 +64,59 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           next.command = word;
         }
       }
-      if (next.action == CommandLine::Action::Start) return Bad("unknown argument '" + arg + "'");
+      if (next.action == CommandLine::Action::Start) {
+        return Bad(CommandMessage::UnknownArgument, arg);
+      }
     }
-    if (line.action != CommandLine::Action::Start) return Bad("one command at a time");
+    if (line.action != CommandLine::Action::Start) return Bad(CommandMessage::OneCommandAtATime);
     line = next;
   }
   return line;
 }
 
-int RunCommandLine(const CommandLine& line, const std::string& socketPath, std::FILE* out,
-                   std::FILE* err) {
+std::string ErrorReplyText(UserLanguage language, const std::string& text) {
+  const std::size_t space = text.find(' ');
+  const std::string_view word = std::string_view(text).substr(0, space);
+  const std::string detail = space == std::string::npos ? std::string() : text.substr(space + 1);
+  if (word == kReplySettingsWindowOpen) {
+    return CommandText(language, CommandMessage::SettingsWindowOpen);
+  }
+  if (word == kReplyNoSaveFormat) return CommandText(language, CommandMessage::NoSaveFormat);
+  if (word == kReplyOutOfMemory) return CommandText(language, CommandMessage::OutOfMemory);
+  if (word == kReplyCannotCreate || word == kReplyCannotWrite) {
+    // "ERRNO PATH": the path runs to the end, whatever bytes it holds.
+    const std::size_t split = detail.find(' ');
+    const std::string number = detail.substr(0, split);
+    char* end = nullptr;
+    const long systemError = std::strtol(number.c_str(), &end, 10);
+    if (split != std::string::npos && !number.empty() && *end == '\0') {
+      const CommandMessage message =
+          word == kReplyCannotCreate ? CommandMessage::CannotCreate : CommandMessage::CannotWrite;
+      std::string line = CommandText(language, message, {detail.substr(split + 1)});
+      const std::string reason = Reason(static_cast<int>(systemError));
+      return reason.empty() ? line : line + ": " + reason;
+    }
+  }
+  if (word == kReplyShotFailed) {
+    const std::string line = CommandText(language, CommandMessage::ShotFailed);
+    return detail.empty() ? line : line + ": " + detail;
+  }
+  if (word == kReplyUnknownCommand) {
+    return CommandText(language, CommandMessage::UnknownCommand, {detail});
+  }
+  return text;
+}
+
+int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserLanguage language,
+                   std::FILE* out, std::FILE* err) {
   switch (line.action) {
     case CommandLine::Action::Start:
       return kCommandBadArguments;  // the caller starts the program instead
     case CommandLine::Action::Help:
-      return std::fputs(kCommandUsage, out) >= 0 && std::fflush(out) == 0 ? kCommandDone
-                                                                          : kCommandFailed;
+      return std::fputs(CommandText(language, CommandMessage::Usage).c_str(), out) >= 0 &&
+                     std::fflush(out) == 0
+                 ? kCommandDone
+                 : kCommandFailed;
     case CommandLine::Action::Version:
       // The same two lines as velnortool-shot: name and version, then what
       // the program is.
@@ -90,7 +125,9 @@ int RunCommandLine(const CommandLine& line, const std::string& socketPath, std::
                  ? kCommandDone
                  : kCommandFailed;
     case CommandLine::Action::Bad:
-      std::fprintf(err, "velnortool: %s (see velnortool --help)\n", line.error.c_str());
+      // One line for what is wrong, one for where to look, as velnortool-shot does.
+      PrintError(err, CommandText(language, line.error, {line.badArgument}));
+      std::fputs((CommandText(language, CommandMessage::TryHelp) + "\n").c_str(), err);
       return kCommandBadArguments;
     case CommandLine::Action::Send:
       break;
@@ -98,16 +135,17 @@ int RunCommandLine(const CommandLine& line, const std::string& socketPath, std::
   const CommandResult result = SendCommand(socketPath, line.command, kAnswerTimeoutMs);
   switch (result.outcome) {
     case CommandResult::Outcome::NotRunning:
-      std::fputs("velnortool: VelnorTOOL is not running\n", err);
+      PrintError(err, CommandText(language, CommandMessage::NotRunning));
       return kCommandFailed;
     case CommandResult::Outcome::Failed:
-      std::fprintf(err, "velnortool: %s\n", result.text.c_str());
+      PrintError(err, CommandText(language, result.failure, result.failureArgs),
+                 Reason(result.systemError));
       return kCommandFailed;
     case CommandResult::Outcome::Replied:
       break;
   }
   if (!result.ok) {
-    std::fprintf(err, "velnortool: %s\n", result.text.c_str());
+    PrintError(err, ErrorReplyText(language, result.text));
     return kCommandFailed;
   }
   if (result.text.empty()) return kCommandDone;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandMessages.h"
+#include "common/UserLanguage.h"
+
 namespace velnor {
 
 struct CommandLine {
@@ -19,22 +22,27 @@ struct CommandLine {
   };
   Action action = Action::Start;
   std::string command;  // the wire word: capture, capture-window, settings, quit
-  std::string error;
+  // What is wrong with the arguments (Bad), and the argument it is about.
+  CommandMessage error = CommandMessage::UnknownArgument;
+  std::string badArgument;
 };
 
 // The arguments after the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
-
-extern const char* const kCommandUsage;
 
 // Exit statuses a shortcut or a script can rely on.
 constexpr int kCommandDone = 0;
 constexpr int kCommandFailed = 1;
 constexpr int kCommandBadArguments = 2;
 
-// Carries out every action but Start: prints and returns the exit status.
-// `socketPath` is where the running copy listens.
-int RunCommandLine(const CommandLine& line, const std::string& socketPath, std::FILE* out,
-                   std::FILE* err);
+// Carries out every action but Start: prints in `language` and returns the
+// exit status. `socketPath` is where the running copy listens.
+int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserLanguage language,
+                   std::FILE* out, std::FILE* err);
+
+// The line the client prints for an "error" answer's text (without the
+// program's name): known reply words in `language`, anything else (an answer
+// from another release) as it came.
+std::string ErrorReplyText(UserLanguage language, const std::string& text);
 
 }  // namespace velnor

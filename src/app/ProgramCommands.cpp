@@ -1,5 +1,10 @@
 #include "app/ProgramCommands.h"
 
+#include <exception>
+#include <new>
+
+#include "app/CommandChannel.h"
+#include "common/Errors.h"
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
@@ -7,27 +12,45 @@ namespace velnor {
 
 namespace {
 
-CommandReply CaptureResult(const CaptureJob& job) {
-  if (!job.LastError.empty()) {
-    std::string text = job.LastError;
-    if (!job.LastPath.empty() && text.find(job.LastPath) == std::string::npos) {
-      text = job.LastPath + ": " + text;
-    }
-    return {false, text};
-  }
-  if (job.LastPath.empty()) return {false, "no file was written: no save format is chosen"};
-  return {true, job.LastPath};
+// "ERRNO PATH", the detail of cannot-create and cannot-write.
+std::string FileDetail(int systemError, const std::string& path) {
+  return std::to_string(systemError) + " " + path;
 }
 
 }  // namespace
+
+CommandReply CaptureReply(const CaptureJob& job) {
+  if (job.LastError.empty()) {
+    if (job.LastPath.empty()) return {false, ErrorReply(kReplyNoSaveFormat)};
+    return {true, job.LastPath};
+  }
+  try {
+    if (job.LastFailure) std::rethrow_exception(job.LastFailure);
+  } catch (const EFCreateError& error) {
+    return {false, ErrorReply(kReplyCannotCreate, FileDetail(error.SystemError, job.LastPath))};
+  } catch (const EWriteError& error) {
+    return {false, ErrorReply(kReplyCannotWrite, FileDetail(error.SystemError, job.LastPath))};
+  } catch (const EOutOfResources&) {
+    return {false, ErrorReply(kReplyOutOfMemory)};
+  } catch (const EMemoryStreamError&) {
+    return {false, ErrorReply(kReplyOutOfMemory)};
+  } catch (const std::bad_alloc&) {
+    return {false, ErrorReply(kReplyOutOfMemory)};
+  } catch (...) {
+    // The job's own words follow, with the file if one was begun.
+  }
+  std::string reason = job.LastError;
+  if (!job.LastPath.empty() && reason.find(job.LastPath) == std::string::npos) {
+    reason = job.LastPath + ": " + reason;
+  }
+  return {false, ErrorReply(kReplyShotFailed, reason)};
+}
 
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {
   if (command == "capture" || command == "capture-window") {
     ResidentController& resident = *form.Resident;
     if (!resident.IsResident()) {
-      return CommandReply{false,
-                          "the settings window is open; captures work once the start button "
-                          "has put the program into the tray"};
+      return CommandReply{false, ErrorReply(kReplySettingsWindowOpen)};
     }
     // A shot from a key or the timer lets events run while it works; this
     // one follows it rather than starting inside it.
@@ -37,7 +60,7 @@ std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& c
     } else {
       resident.CaptureActiveWindow();
     }
-    return CaptureResult(*resident.Job);
+    return CaptureReply(*resident.Job);
   }
   if (command == "settings") {
     form.Resident->N1Click();
@@ -47,7 +70,7 @@ std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& c
     form.Resident->Exit1Click();
     return CommandReply{true, {}};
   }
-  return CommandReply{false, "unknown command '" + command + "'"};
+  return CommandReply{false, ErrorReply(kReplyUnknownCommand, command)};
 }
 
 }  // namespace velnor

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandServer.h"
+#include "capture/CaptureJob.h"
 
 namespace velnor {
 
@@ -15,9 +16,14 @@ class TFMain;
 // capture-window   Alt+Print Screen (the active window)
 // settings         the tray menu's settings
 // quit             the tray menu's exit, which saves the settings
-// A capture answers with the written file's path, or why there is none; it is
-// refused while the settings window is up (the tray menu is out of reach
-// then), and waits (nullopt) while another shot runs.
+// A capture answers with the written file's path, or why there is none (a
+// reply word of CommandChannel.h); it is refused while the settings window is
+// up (the tray menu is out of reach then), and waits (nullopt) while another
+// shot runs.
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command);
+
+// The answer to a capture that has run: its file's path, or why there is
+// none as a reply word the client words in its user's language.
+CommandReply CaptureReply(const CaptureJob& job);
 
 }  // namespace velnor

@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
+#include "common/UserLanguage.h"
 #include "platform/Platform.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
@@ -37,7 +39,11 @@ int main(int argc, char* argv[]) {
   const CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (commandLine.action != CommandLine::Action::Start) {
-    return RunCommandLine(commandLine, CommandSocketPath(), stdout, stderr);
+    const UserLanguage language = UserLanguageFromEnvironment();
+    // The system's reasons follow the messages: in Japanese where the C
+    // library has them, else in English as they are without a locale.
+    if (language == UserLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
+    return RunCommandLine(commandLine, CommandSocketPath(), language, stdout, stderr);
   }
 
   // Taken before anything else, held until the process ends. A lock file
@@ -91,12 +97,18 @@ int main(int argc, char* argv[]) {
   Platform platform = OpenPlatform(app, std::move(wayland));
   // Told in the terminal or the session's log now, and by the tray once
   // resident mode shows it.
-  if (!platform.notice.empty()) std::fprintf(stderr, "velnortool: %s\n", platform.notice.c_str());
+  QString notice;
+  if (platform.notice == PlatformNotice::XWaylandOnly) {
+    notice = TrayText::tr(
+        "Wayland の画面を取り込めないため XWayland 経由で撮影します。"
+        "写るのは X11 のウィンドウだけです。");
+  }
+  if (!notice.isEmpty()) std::fprintf(stderr, "velnortool: %s\n", notice.toUtf8().constData());
   // Deleted before the platform it uses; deleting does not run the close
   // query, so an end through the error handler saves nothing.
   auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
   app.SetMainForm(mainForm.get());
-  mainForm->Resident->StartupNotice = QString::fromStdString(platform.notice);
+  mainForm->Resident->StartupNotice = notice;
   TFMain* form = mainForm.get();
   app.SetSaveAtUnexpectedExit([form] {
     bool canClose = true;

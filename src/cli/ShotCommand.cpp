@@ -97,7 +97,7 @@ std::int32_t NextFreeCounter(const std::string& folder, const std::string& nameT
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(*highest) + 1u);
 }
 
-ShotCommand ParseShotCommand(const std::vector<std::string>& args, ShotLanguage language) {
+ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage language) {
   auto error = [language](ShotMessage message, std::vector<std::string> texts = {}) {
     return ShotUsageError(ShotText(language, message, texts));
   };

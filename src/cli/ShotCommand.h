@@ -39,7 +39,7 @@ extern const char* const kShotUsage;
 // text "ScreenShot", counter 1. Numbers follow the program's integer text
 // rule. Throws ShotUsageError for anything it does not accept.
 ShotCommand ParseShotCommand(const std::vector<std::string>& args,
-                             ShotLanguage language = ShotLanguage::English);
+                             UserLanguage language = UserLanguage::English);
 
 // The counter that --count next stands for: one more than the highest
 // counter of a file named `nameText`, the counter and one of the program's

@@ -35,7 +35,7 @@ constexpr int kBadArguments = 2;
 // to open the display has a reason worth printing.
 constexpr const char* kNoConnection = "Cannot connect to the X display";
 
-velnor::ShotLanguage language = velnor::ShotLanguage::English;
+velnor::UserLanguage language = velnor::UserLanguage::English;
 
 int PrintLine(std::FILE* stream, const std::string& text) {
   bool ok = std::fputs(text.c_str(), stream) >= 0 && std::fputc('\n', stream) != EOF &&
@@ -55,7 +55,8 @@ std::unique_ptr<velnor::ScreenSource> OpenScreen() {
       return portal;
   }
   if (wayland.kind != velnor::WaylandBackendKind::None)
-    PrintLine(stderr, std::string("velnortool-shot: ") + velnor::kXWaylandOnlyMessage);
+    PrintLine(stderr,
+              "velnortool-shot: " + velnor::ShotText(language, velnor::ShotMessage::XWaylandOnly));
   // One grab per process: the plain get-image into the huge-page heap beats
   // a fresh shared segment, which the server must fault in page by page.
   return velnor::X11ScreenSource::Open(nullptr, false);
@@ -135,10 +136,10 @@ int Shoot(velnor::ShotCommand& command) {
 int main(int argc, char** argv) {
   velnor::StageTrace::Begin("main");
   velnor::PrepareShotHeap();
-  language = velnor::LanguageFromEnvironment();
+  language = velnor::UserLanguageFromEnvironment();
   // The system's reasons follow the messages: in Japanese where the C
   // library has them, else in English as they are without a locale.
-  if (language == velnor::ShotLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
+  if (language == velnor::UserLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   velnor::ShotCommand command;
   try {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <iterator>
-#include <string_view>
 
 namespace velnor {
 
@@ -49,63 +48,28 @@ constexpr Texts kTexts[] = {
     {ShotMessage::OutOfMemory, "not enough memory for the shot", "撮影のためのメモリが足りません"},
     {ShotMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
     {ShotMessage::CannotPrintPath, "cannot print the path of %1", "%1 のパスを出力できません"},
+    // The tray says the same (the translation's Tray context).
+    {ShotMessage::XWaylandOnly,
+     "Wayland screen capture is not available here, so shots are taken through XWayland: only "
+     "X11 windows will appear.",
+     "Wayland の画面を取り込めないため XWayland 経由で撮影します。"
+     "写るのは X11 のウィンドウだけです。"},
 };
 
 constexpr bool InOrder() {
   for (std::size_t i = 0; i < std::size(kTexts); ++i) {
     if (static_cast<std::size_t>(kTexts[i].message) != i) return false;
   }
-  return std::size(kTexts) == static_cast<std::size_t>(ShotMessage::CannotPrintPath) + 1;
+  return std::size(kTexts) == static_cast<std::size_t>(ShotMessage::XWaylandOnly) + 1;
 }
 static_assert(InOrder(), "kTexts must list every ShotMessage in order");
 
-// "ja", "ja_JP.UTF-8" and "ja_JP@..." are Japanese; "jam" is not.
-bool NamesLanguage(std::string_view entry, std::string_view code) {
-  return entry.substr(0, code.size()) == code &&
-         (entry.size() == code.size() || entry[code.size()] == '_' || entry[code.size()] == '.' ||
-          entry[code.size()] == '@');
-}
-
 }  // namespace
 
-ShotLanguage LanguageFromEnvironment(const std::function<const char*(const char*)>& lookup) {
-  auto value = [&](const char* name) -> std::string_view {
-    const char* text = lookup(name);
-    return text != nullptr ? text : "";
-  };
-  std::string_view locale = value("LC_ALL");
-  if (locale.empty()) locale = value("LC_MESSAGES");
-  if (locale.empty()) locale = value("LANG");
-  const bool plain = locale.empty() || locale == "C" || locale == "POSIX" ||
-                     NamesLanguage(locale, "C");  // C.UTF-8
-  if (plain) return ShotLanguage::English;
-  std::string_view list = value("LANGUAGE");
-  while (!list.empty()) {
-    std::size_t colon = list.find(':');
-    std::string_view entry = list.substr(0, colon);
-    if (NamesLanguage(entry, "ja")) return ShotLanguage::Japanese;
-    if (NamesLanguage(entry, "en")) return ShotLanguage::English;
-    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-  }
-  return NamesLanguage(locale, "ja") ? ShotLanguage::Japanese : ShotLanguage::English;
-}
-
-std::string ShotText(ShotLanguage language, ShotMessage message,
+std::string ShotText(UserLanguage language, ShotMessage message,
                      const std::vector<std::string>& args) {
   const Texts& texts = kTexts[static_cast<std::size_t>(message)];
-  std::string_view pattern = language == ShotLanguage::Japanese ? texts.japanese : texts.english;
-  std::string text;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
-        pattern[i + 1] <= '9') {
-      auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
-      if (index < args.size()) text += args[index];
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  return text;
+  return FillText(language == UserLanguage::Japanese ? texts.japanese : texts.english, args);
 }
 
 }  // namespace velnor

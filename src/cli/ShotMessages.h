@@ -3,14 +3,12 @@
 // toolkit, so its few texts live in one table here instead of a translation
 // catalogue.
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
-namespace velnor {
+#include "common/UserLanguage.h"
 
-enum class ShotLanguage { English, Japanese };
+namespace velnor {
 
 // Every text the tool prints besides the help; "%1" and "%2" stand for the
 // arguments given to ShotText.
@@ -37,17 +35,10 @@ enum class ShotMessage {
   OutOfMemory,
   ShotFailed,
   CannotPrintPath,
+  XWaylandOnly,
 };
 
-// The language of the user's messages: the first of LANGUAGE's entries
-// that names English or Japanese, unless the locale (LC_ALL, LC_MESSAGES,
-// LANG, the first one set) is C or POSIX, which ignores LANGUAGE as gettext
-// does; otherwise the locale's own language. English unless something says
-// Japanese.
-ShotLanguage LanguageFromEnvironment(const std::function<const char*(const char*)>& lookup =
-                                         [](const char* name) { return std::getenv(name); });
-
-std::string ShotText(ShotLanguage language, ShotMessage message,
+std::string ShotText(UserLanguage language, ShotMessage message,
                      const std::vector<std::string>& args = {});
 
 }  // namespace velnor

@@ -82,7 +82,7 @@ Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland) {
   if (!platform) platform = NullPlatform();
   if (xwayland) {
     if (platform->name == "x11") platform->name = "xwayland";
-    platform->notice = kXWaylandOnlyMessage;
+    platform->notice = PlatformNotice::XWaylandOnly;
   }
   return std::move(*platform);
 }

@@ -20,14 +20,19 @@
 
 namespace velnor {
 
+// Something the user is told once at start; the program words it in the
+// user's language.
+enum class PlatformNotice {
+  None,
+  XWaylandOnly,  // a Wayland session whose shots see only X11 windows
+};
+
 struct Platform {
   // "x11", "wayland-screencopy", "wayland-portal", "xwayland" or "null"
   std::string name;
   std::unique_ptr<ScreenSource> screen;
   std::unique_ptr<HotKeySource> hotKeys;
-  // A message for the user, told once at start (empty when there is none):
-  // in a Wayland session whose shots see only X11 windows, why.
-  std::string notice;
+  PlatformNotice notice = PlatformNotice::None;
 };
 
 // Before the application object exists: how this session gives shots, and

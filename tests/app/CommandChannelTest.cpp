@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -24,6 +26,9 @@
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
 #include "app/CommandServer.h"
+#include "app/ProgramCommands.h"
+#include "capture/CaptureJob.h"
+#include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -70,31 +75,35 @@ TEST(CommandLineParse, ArgumentsTable) {
     std::vector<std::string> args;
     Action action;
     std::string command;
+    std::string badArgument;  // the unknown one; "2" for two commands
   };
   const Case cases[] = {
-      {{}, Action::Start, ""},
-      {{"--capture"}, Action::Send, "capture"},
-      {{"--capture-window"}, Action::Send, "capture-window"},
-      {{"--settings"}, Action::Send, "settings"},
-      {{"--quit"}, Action::Send, "quit"},
-      {{"--help"}, Action::Help, ""},
-      {{"--version"}, Action::Version, ""},
-      {{"--capture", "--quit"}, Action::Bad, ""},
-      {{"--capture", "--capture"}, Action::Bad, ""},
-      {{"--capture=1"}, Action::Bad, ""},
-      {{"capture"}, Action::Bad, ""},
-      {{""}, Action::Bad, ""},
-      {{"--help", "--bogus"}, Action::Bad, ""},
-      {{"-session", "10abc"}, Action::Start, ""},
-      {{"-session"}, Action::Bad, ""},
+      {{}, Action::Start, "", ""},
+      {{"--capture"}, Action::Send, "capture", ""},
+      {{"--capture-window"}, Action::Send, "capture-window", ""},
+      {{"--settings"}, Action::Send, "settings", ""},
+      {{"--quit"}, Action::Send, "quit", ""},
+      {{"--help"}, Action::Help, "", ""},
+      {{"--version"}, Action::Version, "", ""},
+      {{"--capture", "--quit"}, Action::Bad, "", "2"},
+      {{"--capture", "--capture"}, Action::Bad, "", "2"},
+      {{"--capture=1"}, Action::Bad, "", "--capture=1"},
+      {{"capture"}, Action::Bad, "", "capture"},
+      {{""}, Action::Bad, "", ""},
+      {{"--help", "--bogus"}, Action::Bad, "", "--bogus"},
+      {{"-session", "10abc"}, Action::Start, "", ""},
+      {{"-session"}, Action::Bad, "", "-session"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
     const std::string shown = c.args.empty() ? "(none)" : c.args.front();
     EXPECT_EQ(line.action, c.action) << shown;
     EXPECT_EQ(line.command, c.command) << shown;
-    if (c.action == Action::Bad) {
-      EXPECT_FALSE(line.error.empty()) << shown;
+    if (c.action == Action::Bad && c.badArgument == "2") {
+      EXPECT_EQ(line.error, CommandMessage::OneCommandAtATime) << shown;
+    } else if (c.action == Action::Bad) {
+      EXPECT_EQ(line.error, CommandMessage::UnknownArgument) << shown;
+      EXPECT_EQ(line.badArgument, c.badArgument) << shown;
     }
   }
 }
@@ -263,6 +272,109 @@ TEST_F(Server, RunsCommandsOneAtATimeInOrder) {
   EXPECT_LE(closed.get(), 0);  // end of stream, or reset: the rest went unread
   close(chatty);
   close(silent);
+}
+
+// What RunCommandLine printed and returned.
+struct Printed {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadBack(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+Printed RunClient(const CommandLine& line, const std::string& socketPath, UserLanguage language) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Printed printed;
+  printed.status = RunCommandLine(line, socketPath, language, out, err);
+  printed.out = ReadBack(out);
+  printed.err = ReadBack(err);
+  return printed;
+}
+
+class NoCursorHost final : public CaptureHost {
+ public:
+  void SetTrayIcon(TrayIconKind) override {}
+  bool CursorOptionOn() override { return false; }
+};
+
+// The running copy answers with a reply word and the system's reason; the
+// client words it in its own user's language, and a word it does not know
+// (another release's) comes through as it is.
+TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
+  // A shot whose file cannot be made: the path holds a space and the
+  // reason is the system's.
+  test::FakeScreenSource screen;
+  screen.root = Bitmap(8, 6, PixelFormat::Xrgb32());
+  screen.monitor = {0, 0, 8, 6};
+  NoCursorHost host;
+  CaptureJob job(screen, host);
+  job.Snapshot.SaveFormat = 2;
+  job.FixedOutputPath = dir.File("gone") + "/a shot.png";
+  job.CaptureFullScreen();
+  ASSERT_FALSE(job.LastError.empty());
+  const CommandReply cannotCreate = CaptureReply(job);
+  EXPECT_EQ(cannotCreate.text, "cannot-create 2 " + *job.FixedOutputPath);
+
+  CommandReply reply;
+  CommandServer server([&](const std::string&) -> std::optional<CommandReply> { return reply; });
+  ASSERT_TRUE(server.Listen(Path()));
+  CommandLine capture;
+  capture.action = CommandLine::Action::Send;
+  capture.command = "capture";
+
+  const std::string reason = std::strerror(ENOENT);  // this process has no locale
+  struct Case {
+    CommandReply reply;
+    UserLanguage language;
+    std::string err;
+  };
+  const Case cases[] = {
+      {cannotCreate, UserLanguage::English,
+       "velnortool: cannot create " + *job.FixedOutputPath + ": " + reason + "\n"},
+      {cannotCreate, UserLanguage::Japanese,
+       "velnortool: ファイル " + *job.FixedOutputPath + " を作成できません: " + reason + "\n"},
+      {{false, "settings-window-open"},
+       UserLanguage::English,
+       "velnortool: the settings window is open; captures work once the start button has put "
+       "the program into the tray\n"},
+      {{false, "settings-window-open"},
+       UserLanguage::Japanese,
+       "velnortool: 設定画面の表示中は撮影できません。実行を開始してタスクトレイに常駐させると"
+       "撮影できます\n"},
+      {{false, "shot-failed grab refused"},
+       UserLanguage::Japanese,
+       "velnortool: 撮影できませんでした: grab refused\n"},
+      {{false, "a reply from another release"},
+       UserLanguage::Japanese,
+       "velnortool: a reply from another release\n"},
+  };
+  for (const Case& c : cases) {
+    reply = c.reply;
+    auto printed =
+        std::async(std::launch::async, [&] { return RunClient(capture, Path(), c.language); });
+    ASSERT_TRUE(Serve(printed));
+    const Printed result = printed.get();
+    EXPECT_EQ(result.status, kCommandFailed) << c.reply.text;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  // The written path is the whole answer, unchanged for scripts.
+  reply = {true, "/shots/a b.png"};
+  auto printed = std::async(std::launch::async,
+                            [&] { return RunClient(capture, Path(), UserLanguage::Japanese); });
+  ASSERT_TRUE(Serve(printed));
+  const Printed done = printed.get();
+  EXPECT_EQ(done.status, kCommandDone);
+  EXPECT_EQ(done.out, "/shots/a b.png\n");
+  EXPECT_EQ(done.err, "");
 }
 
 }  // namespace

@@ -6,13 +6,16 @@ source "$(dirname "$0")/lib.sh"
 
 SOCKET=$XDG_RUNTIME_DIR/VelnoreTool.sock
 
-# client NAME ARGS...: runs the program as a client; its exit code goes to
-# COMMAND_CODE, what it printed to $WORK/NAME.out and $WORK/NAME.err.
+# client NAME ARGS...: runs the program as a client under CLIENT_LOCALE
+# (English unless set); its exit code goes to COMMAND_CODE, what it printed
+# to $WORK/NAME.out and $WORK/NAME.err.
 client() {
   local name=$1
   shift
   COMMAND_CODE=0
-  "$PROGRAM" "$@" > "$WORK/$name.out" 2> "$WORK/$name.err" || COMMAND_CODE=$?
+  # shellcheck disable=SC2086
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG ${CLIENT_LOCALE:-LANG=C.UTF-8} \
+    "$PROGRAM" "$@" > "$WORK/$name.out" 2> "$WORK/$name.err" || COMMAND_CODE=$?
 }
 out() { cat "$WORK/$1.out"; }
 err() { cat "$WORK/$1.err"; }
@@ -35,8 +38,30 @@ for args in --bogus "--capture --quit" -capture; do
   # shellcheck disable=SC2086
   DISPLAY='' client bad $args
   [ "$COMMAND_CODE" = 2 ] || fail "'$args': exit $COMMAND_CODE"
-  [ "$(wc -l < "$WORK/bad.err")" = 1 ] || fail "'$args' printed: $(err bad)"
+  # What is wrong, then where to look.
+  [ "$(wc -l < "$WORK/bad.err")" = 2 ] && [ "$(tail -n1 "$WORK/bad.err")" = \
+    "Try 'velnortool --help' for more information." ] || fail "'$args' printed: $(err bad)"
 done
+
+step "the client's language: Japanese under a Japanese locale, English otherwise"
+# locale; help's first line; an unknown argument; no copy running
+while IFS=';' read -r locale usage unknown none; do
+  CLIENT_LOCALE=$locale DISPLAY='' client help --help
+  [ "$COMMAND_CODE" = 0 ] && [ "$(head -n1 "$WORK/help.out")" = "$usage" ] ||
+    fail "--help under $locale: $(head -n1 "$WORK/help.out")"
+  CLIENT_LOCALE=$locale DISPLAY='' client bad --bogus
+  [ "$COMMAND_CODE" = 2 ] && [ "$(head -n1 "$WORK/bad.err")" = "$unknown" ] ||
+    fail "--bogus under $locale: $COMMAND_CODE $(err bad)"
+  CLIENT_LOCALE=$locale DISPLAY='' client none --capture
+  [ "$COMMAND_CODE" = 1 ] && [ "$(err none)" = "$none" ] ||
+    fail "--capture without a copy under $locale: $(err none)"
+done <<'TABLE'
+LANG=C.UTF-8;usage: velnortool [--capture | --capture-window | --settings | --quit];velnortool: unknown argument '--bogus';velnortool: VelnorTOOL is not running
+LANG=ja_JP.UTF-8;使い方: velnortool [--capture | --capture-window | --settings | --quit];velnortool: 不明な引数 '--bogus';velnortool: VelnorTOOL は起動されていません
+LANG=en_US.UTF-8 LANGUAGE=ja;使い方: velnortool [--capture | --capture-window | --settings | --quit];velnortool: 不明な引数 '--bogus';velnortool: VelnorTOOL は起動されていません
+LANG=ja_JP.UTF-8 LANGUAGE=en_GB:ja;usage: velnortool [--capture | --capture-window | --settings | --quit];velnortool: unknown argument '--bogus';velnortool: VelnorTOOL is not running
+LANG=C LANGUAGE=ja;usage: velnortool [--capture | --capture-window | --settings | --quit];velnortool: unknown argument '--bogus';velnortool: VelnorTOOL is not running
+TABLE
 
 free_print_keys
 start_program
@@ -44,12 +69,15 @@ wait_until 20 main_window_shown || fail "the settings window did not show"
 wait_until 10 test -S "$SOCKET" || fail "the running copy made no socket at $SOCKET"
 [ "$(stat -c %a "$SOCKET")" = 600 ] || fail "socket mode $(stat -c %a "$SOCKET")"
 
-step "a capture is refused while the settings window is up"
+step "a capture is refused while the settings window is up, in the client's language"
 for option in --capture --capture-window; do
   client refused "$option"
   [ "$COMMAND_CODE" = 1 ] || fail "$option with the window up: exit $COMMAND_CODE"
   grep -q 'settings window' "$WORK/refused.err" || fail "$option refused with: $(err refused)"
 done
+CLIENT_LOCALE=LANG=ja_JP.UTF-8 client refused --capture
+[ "$COMMAND_CODE" = 1 ] && grep -q '設定画面の表示中は撮影できません' "$WORK/refused.err" ||
+  fail "--capture under a Japanese locale refused with: $(err refused)"
 shot_count_is 0 || fail "a refused capture wrote $(shots)"
 
 step "--settings with the window up leaves it up"

@@ -8,10 +8,6 @@
 
 namespace velnor {
 
-const char* const kXWaylandOnlyMessage =
-    "Wayland の画面を取り込めないため XWayland 経由で撮影します。"
-    "写るのは X11 のウィンドウだけです。";
-
 namespace {
 
 bool Set(const char* name) {

@@ -36,7 +36,4 @@ WaylandBackend OpenWaylandBackend();
 // The name of a kind, for messages and tests.
 const char* WaylandBackendName(WaylandBackendKind kind);
 
-// Told once when shots go through XWayland in a Wayland session.
-extern const char* const kXWaylandOnlyMessage;
-
 }  // namespace velnor

@@ -125,17 +125,30 @@ TEST_F(WaylandShotTest, CursorOptionTakesTheCompositorsCursor) {
 }
 
 // Forced onto XWayland in a session without an X display: the tool says
-// why only X11 windows could be seen, once, and fails as any shot without a
-// display does.
+// why only X11 windows could be seen, once, in the user's language, and
+// fails as any shot without a display does.
 TEST_F(WaylandShotTest, XWaylandFallbackSaysSoOnce) {
-  Outcome outcome = Run("VELNOR_WAYLAND_BACKEND=xwayland \"$TOOL\" --output " + File("x.png"));
-  EXPECT_EQ(outcome.status, 1);
-  const std::string message = "XWayland";
-  const std::size_t first = outcome.err.find(message);
-  ASSERT_NE(first, std::string::npos) << outcome.err;
-  // Said once: no second line carries it (the failure itself follows on a
-  // line of its own).
-  EXPECT_EQ(outcome.err.find(message, first + message.size()), std::string::npos) << outcome.err;
+  const struct {
+    const char* locale;
+    const char* line;
+  } cases[] = {
+      {"LANG=C.UTF-8",
+       "velnortool-shot: Wayland screen capture is not available here, so shots are taken "
+       "through XWayland: only X11 windows will appear.\n"},
+      {"LANG=ja_JP.UTF-8",
+       "velnortool-shot: Wayland の画面を取り込めないため XWayland 経由で撮影します。"
+       "写るのは X11 のウィンドウだけです。\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome = Run(std::string("unset LANGUAGE LC_ALL LC_MESSAGES; ") + c.locale +
+                          " VELNOR_WAYLAND_BACKEND=xwayland \"$TOOL\" --output " + File("x.png"));
+    EXPECT_EQ(outcome.status, 1) << c.locale;
+    // The first line; the failure itself follows on a line of its own.
+    EXPECT_EQ(outcome.err.rfind(c.line, 0), 0u) << outcome.err;
+    const std::string message = "XWayland";
+    EXPECT_EQ(outcome.err.find(message, outcome.err.find(message) + 1), std::string::npos)
+        << outcome.err;
+  }
 }
 
 }  // namespace

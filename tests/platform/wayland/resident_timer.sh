@@ -81,8 +81,10 @@ same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$c
   -- "$work/grim-window.png" "$window" || fail "shots differ from grim's"
 
 # Forced onto XWayland in a session that has none: the program still starts
-# (Qt stays on Wayland), and says once why shots see only X11 windows.
-VELNOR_WAYLAND_BACKEND=xwayland "$work/app/velnortool" > "$work/program.log" 2>&1 &
+# (Qt stays on Wayland), and says once why shots see only X11 windows, in
+# the user's language (the tray says the same text).
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 VELNOR_WAYLAND_BACKEND=xwayland \
+  "$work/app/velnortool" > "$work/program.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do
   grep -q XWayland "$work/program.log" && break
@@ -95,4 +97,6 @@ kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
 pid=
 [ "$(grep -c XWayland "$work/program.log")" = 1 ] || fail "the XWayland notice was not said exactly once"
+grep -qxF "velnortool: Wayland screen capture is not available here, so shots are taken through XWayland: only X11 windows will appear." \
+  "$work/program.log" || fail "the XWayland notice is not in English under LANG=C.UTF-8"
 echo PASS

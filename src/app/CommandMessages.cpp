@@ -1,0 +1,106 @@
+#include "app/CommandMessages.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace velnor {
+
+namespace {
+
+struct Texts {
+  CommandMessage message;
+  const char* english;
+  const char* japanese;
+};
+
+// In the order of CommandMessage (checked below).
+constexpr Texts kTexts[] = {
+    {CommandMessage::Usage,
+     "usage: velnortool [--capture | --capture-window | --settings | --quit]\n"
+     "       velnortool --help | --version\n"
+     "\n"
+     "Without arguments, starts VelnorTOOL. With a command, hands it to the copy\n"
+     "that already runs for this user and ends:\n"
+     "\n"
+     "  --capture         a shot of the whole screen, as Print Screen does\n"
+     "  --capture-window  a shot of the active window, as Alt+Print Screen does\n"
+     "  --settings        back to the settings window, as the tray menu's settings\n"
+     "  --quit            end the program, saving its settings, as the tray menu's exit\n"
+     "\n"
+     "The capture commands print the path of the file written. They work while the\n"
+     "program is resident (after the start button), not while the settings window\n"
+     "is open.\n"
+     "\n"
+     "Exit status: 0 done, 1 not done (no running copy, or the reason printed),\n"
+     "2 bad arguments.\n",
+     "使い方: velnortool [--capture | --capture-window | --settings | --quit]\n"
+     "        velnortool --help | --version\n"
+     "\n"
+     "引数なしで VelnorTOOL を起動します。コマンドを付けると、このユーザーで既に\n"
+     "起動されている VelnorTOOL にコマンドを渡して終了します:\n"
+     "\n"
+     "  --capture         画面全体を撮影します (Print Screen キーと同じ)\n"
+     "  --capture-window  アクティブ画面を撮影します (Alt+Print Screen キーと同じ)\n"
+     "  --settings        設定画面に戻ります (タスクトレイのメニューの「設定」と同じ)\n"
+     "  --quit            設定を保存してプログラムを終了します (メニューの「終了」と同じ)\n"
+     "\n"
+     "撮影するコマンドは保存したファイルのパスを出力します。撮影できるのは実行を\n"
+     "開始してタスクトレイに常駐している間だけで、設定画面の表示中は撮影しません。\n"
+     "\n"
+     "終了ステータス: 0 完了、1 未完了 (VelnorTOOL が起動されていないか、出力した\n"
+     "理由による)、2 引数の誤り\n"},
+    {CommandMessage::UnknownArgument, "unknown argument '%1'", "不明な引数 '%1'"},
+    {CommandMessage::OneCommandAtATime, "one command at a time",
+     "コマンドは一度に 1 つだけ指定できます"},
+    {CommandMessage::TryHelp, "Try 'velnortool --help' for more information.",
+     "詳しくは 'velnortool --help' を実行してください。"},
+    {CommandMessage::NotRunning, "VelnorTOOL is not running", "VelnorTOOL は起動されていません"},
+    {CommandMessage::SocketPathTooLong, "the socket path is too long: %1",
+     "ソケットのパスが長すぎます: %1"},
+    {CommandMessage::NotOurSocket, "%1 is not a socket of this user's running copy",
+     "%1 はこのユーザーが起動した VelnorTOOL のソケットではありません"},
+    {CommandMessage::CannotMakeSocket, "cannot make a socket", "ソケットを作成できません"},
+    {CommandMessage::CannotReach, "cannot reach the running copy",
+     "起動中の VelnorTOOL に接続できません"},
+    {CommandMessage::OtherUser, "the program at %1 runs as another user",
+     "%1 のプログラムは別のユーザーで動いています"},
+    {CommandMessage::NotTaken, "the running copy did not take the command",
+     "起動中の VelnorTOOL がコマンドを受け取りませんでした"},
+    {CommandMessage::NoAnswer, "no answer from the running copy",
+     "起動中の VelnorTOOL から応答がありません"},
+    {CommandMessage::BrokeOff, "the running copy broke off the answer",
+     "起動中の VelnorTOOL の応答が途中で途切れました"},
+    {CommandMessage::Refused, "the running copy refused the connection",
+     "起動中の VelnorTOOL が接続を拒否しました"},
+    {CommandMessage::SettingsWindowOpen,
+     "the settings window is open; captures work once the start button has put the program "
+     "into the tray",
+     "設定画面の表示中は撮影できません。実行を開始してタスクトレイに常駐させると撮影できます"},
+    {CommandMessage::NoSaveFormat, "no file was written: no save format is chosen",
+     "保存形式が選ばれていないため、ファイルを保存しませんでした"},
+    {CommandMessage::CannotCreate, "cannot create %1", "ファイル %1 を作成できません"},
+    {CommandMessage::CannotWrite, "cannot write %1", "ファイル %1 に書き込めません"},
+    {CommandMessage::OutOfMemory, "not enough memory for the shot",
+     "撮影のためのメモリが足りません"},
+    {CommandMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
+    {CommandMessage::UnknownCommand, "the running copy does not know the command '%1'",
+     "起動中の VelnorTOOL はコマンド '%1' に対応していません"},
+};
+
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+    if (static_cast<std::size_t>(kTexts[i].message) != i) return false;
+  }
+  return std::size(kTexts) == static_cast<std::size_t>(CommandMessage::UnknownCommand) + 1;
+}
+static_assert(InOrder(), "kTexts must list every CommandMessage in order");
+
+}  // namespace
+
+std::string CommandText(UserLanguage language, CommandMessage message,
+                        const std::vector<std::string>& args) {
+  const Texts& texts = kTexts[static_cast<std::size_t>(message)];
+  return FillText(language == UserLanguage::Japanese ? texts.japanese : texts.english, args);
+}
+
+}  // namespace velnor
