@@ -23,16 +23,21 @@ UserLanguage UserLanguageFromEnvironment(const std::function<const char*(const c
   std::string_view locale = value("LC_ALL");
   if (locale.empty()) locale = value("LC_MESSAGES");
   if (locale.empty()) locale = value("LANG");
-  const bool plain = locale.empty() || locale == "C" || locale == "POSIX" ||
-                     NamesLanguage(locale, "C");  // C.UTF-8
+  const bool plain = locale.empty() || NamesLanguage(locale, "C") ||  // C.UTF-8
+                     NamesLanguage(locale, "POSIX");
   if (plain) return UserLanguage::English;
   std::string_view list = value("LANGUAGE");
-  while (!list.empty()) {
-    std::size_t colon = list.find(':');
-    std::string_view entry = list.substr(0, colon);
-    if (NamesLanguage(entry, "ja")) return UserLanguage::Japanese;
-    if (NamesLanguage(entry, "en")) return UserLanguage::English;
-    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  if (!list.empty()) {
+    // Entries in a language we have no text for are passed over; when none
+    // names one of ours, English is the likelier one to be read.
+    while (!list.empty()) {
+      std::size_t colon = list.find(':');
+      std::string_view entry = list.substr(0, colon);
+      if (NamesLanguage(entry, "ja")) return UserLanguage::Japanese;
+      if (NamesLanguage(entry, "en")) return UserLanguage::English;
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+    return UserLanguage::English;
   }
   return NamesLanguage(locale, "ja") ? UserLanguage::Japanese : UserLanguage::English;
 }

@@ -14,11 +14,12 @@ namespace velnor {
 
 enum class UserLanguage { English, Japanese };
 
-// The language of the user's messages: the first of LANGUAGE's entries
-// that names English or Japanese, unless the locale (LC_ALL, LC_MESSAGES,
-// LANG, the first one set) is C or POSIX, which ignores LANGUAGE as gettext
-// does; otherwise the locale's own language. English unless something says
-// Japanese.
+// The language of the user's messages, for the windows and the command
+// lines alike: the first of LANGUAGE's entries that names English or
+// Japanese (English when it names neither), unless the locale (LC_ALL,
+// LC_MESSAGES, LANG, the first one set) is C or POSIX, which ignores
+// LANGUAGE as gettext does; otherwise the locale's own language. English
+// unless something says Japanese.
 UserLanguage UserLanguageFromEnvironment(const std::function<const char*(const char*)>& lookup =
                                              [](const char* name) { return std::getenv(name); });
 

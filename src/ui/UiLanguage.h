@@ -17,11 +17,7 @@ enum class UiLanguage { Japanese, English };
 // Reads one environment variable; null when it is not set.
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
-// The language of the messages as the C library's message catalogues choose
-// it: the locale is LC_ALL, else LC_MESSAGES, else LANG; LANGUAGE, a list of
-// languages by preference, overrides it unless that locale is C or POSIX.
-// Japanese when the first entry naming Japanese or English names Japanese,
-// else English.
+// The windows' language: the one rule of UserLanguageFromEnvironment.
 UiLanguage LanguageFromEnvironment(const EnvironmentLookup& lookup);
 
 // The English translation from the program's resources; null for Japanese,
