@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -156,7 +157,7 @@ TEST(JpegFileTest, SameFileAsTheLibrarysOwnEncoder) {
   pixels.assign(header.begin(), header.end());
   for (int y = 0; y < bitmap.Height(); ++y)
     for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint8_t* p = bitmap.Row(y) + 4 * x;
+      const std::uint8_t* p = bitmap.Row(y) + std::ptrdiff_t{4} * x;
       pixels.insert(pixels.end(), {p[2], p[1], p[0]});
     }
   test::WriteBytes(ppm, pixels);
