@@ -207,7 +207,7 @@ TEST_P(JpegDecodeTest, DecodersSeeTheSourceImage) {
   std::vector<std::uint8_t> dibRow(DibStride(c.width, 24));
   auto source = [&](int x, int y) {
     bitmap.ReadDibRow(y, 24, dibRow.data());
-    const std::uint8_t* p = dibRow.data() + 3 * x;
+    const std::uint8_t* p = dibRow.data() + std::ptrdiff_t{3} * x;
     return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
   };
   // Sample away from the quadrant borders, where JPEG blurs the colours.
