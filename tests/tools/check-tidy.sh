@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the repository's .clang-tidy over the project's own
 # sources (src, tests, bench, fuzz) and fails on any finding. Skips (77)
-# where clang-tidy 14 is not installed. Slow: about ten minutes on two cores,
-# so it carries its own label and runs with `ctest --preset lint`.
+# where clang-tidy 14 is not installed. Slow (about twelve minutes on two
+# cores), so it carries its own label and runs with `ctest --preset lint`.
 #
 #   check-tidy.sh SOURCE_DIR BUILD_DIR [FILE_REGEX...]
 # (FILE_REGEX: only the sources whose path matches, as `src/writers/`.)
