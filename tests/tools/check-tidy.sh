@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the repository's .clang-tidy over the project's own
 # sources (src, tests, bench, fuzz) and fails on any finding. Skips (77)
-# where clang-tidy 14 is not installed. Slow (about twelve minutes on two
+# where clang-tidy 14 is not installed. Slow (twelve to fourteen minutes on two
 # cores), so it carries its own label and runs with `ctest --preset lint`.
 #
 #   check-tidy.sh SOURCE_DIR BUILD_DIR [FILE_REGEX...]
