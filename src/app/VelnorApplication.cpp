@@ -107,7 +107,8 @@ void VelnorApplication::HideTrayIcon() const {
   if (resident != nullptr && resident->TrayIcon != nullptr) resident->TrayIcon->hide();
 }
 
-void VelnorApplication::ApplicationEventsException([[maybe_unused]] std::exception_ptr error) {
+void VelnorApplication::ApplicationEventsException(
+    [[maybe_unused]] const std::exception_ptr& error) {
   // The message is the same fixed text for every error.
   if (reporting_ || terminating_) return;
   reporting_ = true;
@@ -135,7 +136,7 @@ void VelnorApplication::EndSession() {
   }
 }
 
-void VelnorApplication::EndSessionAfterError(std::exception_ptr error) {
+void VelnorApplication::EndSessionAfterError(const std::exception_ptr& error) {
   if (terminating_) return;
   terminating_ = true;
   StopShots();

@@ -46,7 +46,7 @@ class VelnorApplication final : public QApplication {
   // of the program without the main form's close query, so nothing is saved.
   // Captures stop while the message is up. An error that arrives while the
   // message is already up is dropped.
-  void ApplicationEventsException(std::exception_ptr error);
+  void ApplicationEventsException(const std::exception_ptr& error);
 
   // The user's session ends (signal or session manager): the main form is
   // closed the normal way, which saves. Nobody may be there to answer a
@@ -73,7 +73,7 @@ class VelnorApplication final : public QApplication {
   // while the main form is open.
   static void SaveAtExit();
   // An error in the close a session end asked for: stderr, then the end.
-  void EndSessionAfterError(std::exception_ptr error);
+  void EndSessionAfterError(const std::exception_ptr& error);
 
   std::function<void()> saveAtExit_;
   QWidget* mainForm_ = nullptr;

@@ -140,7 +140,7 @@ int main(int argc, char* argv[]) {
   int exitCode = VelnorApplication::kErrorExitCode;
   if (!app.Terminating()) {
     if (mainForm->ShowMainFormOnStart) mainForm->show();
-    exitCode = app.exec();
+    exitCode = VelnorApplication::exec();
   }
   if (mainForm->Resident->TrayIcon != nullptr) mainForm->Resident->TrayIcon->hide();
   app.SetMainForm(nullptr);

@@ -15,8 +15,6 @@
 
 #include "common/Errors.h"
 
-extern char** environ;
-
 namespace velnor {
 
 namespace {
@@ -57,7 +55,7 @@ std::size_t ReadPpmHeader(const std::vector<std::uint8_t>& data, int& width, int
 
 std::string PortalHelperScreen::HelperPath() {
   const std::string folder = ExeFolder();
-  const std::string beside = folder + "velnortool-portal-grab";
+  std::string beside = folder + "velnortool-portal-grab";
   if (::access(beside.c_str(), X_OK) == 0) return beside;
   return folder + "../libexec/velnortool/velnortool-portal-grab";
 }

@@ -98,7 +98,7 @@ std::int32_t NextFreeCounter(const std::string& folder, const std::string& nameT
 }
 
 ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage language) {
-  auto error = [language](ShotMessage message, std::vector<std::string> texts = {}) {
+  auto error = [language](ShotMessage message, const std::vector<std::string>& texts = {}) {
     return ShotUsageError(ShotText(language, message, texts));
   };
   auto number = [&](const std::string& option, const std::string& text) {

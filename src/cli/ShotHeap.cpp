@@ -31,17 +31,18 @@ void PrepareShotHeap() {
   // their own, fresh small pages outside this heap.
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  auto* const start = static_cast<char*>(sbrk(0));
   // Growing the heap by the reserve and giving it back to malloc leaves the
   // reserve mapped (no trimming) and untouched.
   // (volatile: the compiler may drop a malloc that is freed unused.)
   void* volatile block = std::malloc(kReserve);
   std::free(block);
+  const auto begin = reinterpret_cast<std::uintptr_t>(start);
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
   if (end > first) {
     // Advice only: without it the heap simply stays in small pages.
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    madvise(start + (first - begin), end - first, MADV_HUGEPAGE);
   }
 }
 

@@ -24,19 +24,22 @@ std::size_t MappedSize(std::size_t bytes) {
 void* LargeBlock::Allocate(std::size_t bytes) {
   const std::size_t size = MappedSize(bytes);
   if (size < bytes || size > static_cast<std::size_t>(-1) - kHugePage) throw std::bad_alloc();
-  // Map a huge page more than needed, then keep the part that starts on a
-  // huge-page boundary, so that every 2 MiB of the block can be one page.
+  // Map a huge page more than needed, so that every 2 MiB of the block can
+  // be one page.
   void* mapped =
       mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
+  // The block keeps the part that starts on the first huge-page boundary;
+  // the lead before it and the rest of the spare page after it go back.
+  auto* const base = static_cast<char*>(mapped);
   const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t start = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  if (start > begin) munmap(mapped, start - begin);
-  const std::uintptr_t end = begin + size + kHugePage;
-  if (end > start + size) munmap(reinterpret_cast<void*>(start + size), end - (start + size));
+  const std::size_t lead = ((begin + kHugePage - 1) & ~(kHugePage - 1)) - begin;
+  char* const start = base + lead;
+  if (lead > 0) munmap(base, lead);
+  munmap(start + size, kHugePage - lead);
   // Advice only: without it the block simply uses small pages.
-  madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(start);
+  madvise(start, size, MADV_HUGEPAGE);
+  return start;
 }
 
 void LargeBlock::Release(void* block, std::size_t bytes) noexcept {

@@ -13,7 +13,8 @@ std::shared_ptr<ShmSegment> ShmSegment::Create(std::shared_ptr<XcbConnection> co
   const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (shmId < 0) return nullptr;
   void* address = shmat(shmId, nullptr, 0);
-  if (address == reinterpret_cast<void*>(-1)) {
+  // shmat's failure value is the address -1.
+  if (reinterpret_cast<std::intptr_t>(address) == -1) {
     shmctl(shmId, IPC_RMID, nullptr);
     return nullptr;
   }

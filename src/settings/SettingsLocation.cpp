@@ -95,7 +95,7 @@ std::string UserCacheHome() { return XdgBaseFolder("XDG_CACHE_HOME", ".cache"); 
 
 std::string SettingsFilePath(const std::string& exeDir) {
   if (!TestingOverride().empty()) return TestingOverride();
-  const std::string beside = exeDir + "setting.ini";
+  std::string beside = exeDir + "setting.ini";
   if (!exeDir.empty() && !IsSystemProgramFolder(exeDir, InstalledBinDir()) &&
       (::access(exeDir.c_str(), W_OK) == 0 || ::access(beside.c_str(), F_OK) == 0)) {
     return beside;
@@ -125,7 +125,7 @@ std::string PicturesFolderFromUserDirs(const std::string& home) {
     const auto close = text.find('"');
     if (close == std::string_view::npos) continue;
     std::string value(text.substr(0, close));
-    if (value.starts_with("$HOME")) value = home + value.substr(5);
+    if (value.starts_with("$HOME")) value.replace(0, 5, home);
     if (!value.empty() && value[0] == '/') found = value;
   }
   std::fclose(file);

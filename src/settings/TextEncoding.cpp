@@ -16,7 +16,8 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 class IconvHandle {
  public:
   IconvHandle(const char* to, const char* from) : handle_(::iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+    // iconv_open's failure value is the handle -1.
+    if (reinterpret_cast<std::intptr_t>(handle_) == -1) throw std::runtime_error("iconv_open");
   }
   ~IconvHandle() { ::iconv_close(handle_); }
   IconvHandle(const IconvHandle&) = delete;

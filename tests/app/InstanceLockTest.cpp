@@ -15,8 +15,6 @@
 
 #include "support/ImageOracle.h"
 
-extern char** environ;
-
 namespace velnor {
 namespace {
 

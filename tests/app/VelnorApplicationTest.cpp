@@ -87,7 +87,7 @@ TEST(VelnorApplication, ClosingTheHiddenMainFormEndsTheEventLoop) {
   other.show();
   QTimer::singleShot(0, &other, [&] { other.close(); });
   QTimer::singleShot(30, &form, [&] { form.close(); });
-  EXPECT_EQ(App().exec(), 0);
+  EXPECT_EQ(VelnorApplication::exec(), 0);
   EXPECT_EQ(counter.closes, 1);
   App().SetMainForm(nullptr);
 }
@@ -109,7 +109,7 @@ TEST(VelnorApplication, SessionEndSignalsCloseTheMainFormOnce) {
     std::raise(signalNumber);
     std::raise(signalNumber);
     EXPECT_EQ(delivered, 0) << "nothing may run inside the signal handler";
-    EXPECT_EQ(App().exec(), 0);
+    EXPECT_EQ(VelnorApplication::exec(), 0);
     EXPECT_EQ(delivered, 2);
     EXPECT_EQ(counter.closes, 1);
     App().SetMainForm(nullptr);
@@ -142,7 +142,7 @@ TEST(VelnorApplication, SessionEndWithAFailedSaveEndsWithoutAMessage) {
   // Were a box to come up after all, the watcher presses OK after 50 ms and
   // the loop still ends; the test then fails on what it saw.
   ::testing::internal::CaptureStderr();
-  const int exitCode = App().exec();
+  const int exitCode = VelnorApplication::exec();
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(exitCode, VelnorApplication::kErrorExitCode);
   EXPECT_TRUE(App().Terminating());
@@ -161,7 +161,7 @@ TEST(VelnorApplication, ClosingWithAFailedSaveShowsTheMessage) {
   form.show();
   BoxWatcher watcher;
   QTimer::singleShot(0, &form, [&] { form.close(); });
-  EXPECT_EQ(App().exec(), VelnorApplication::kErrorExitCode);
+  EXPECT_EQ(VelnorApplication::exec(), VelnorApplication::kErrorExitCode);
   ASSERT_EQ(watcher.seen.size(), 1u);
   EXPECT_EQ(watcher.seen.front().text, VelnorApplication::FatalErrorText());
   App().SetMainForm(nullptr);
@@ -188,7 +188,7 @@ TEST(VelnorApplication, UncaughtErrorShowsOneMessageAndEndsWithoutTheCloseQuery)
   });
   QTimer::singleShot(0, &form, [] { throw VelnorError("first"); });
 
-  EXPECT_EQ(App().exec(), VelnorApplication::kErrorExitCode);
+  EXPECT_EQ(VelnorApplication::exec(), VelnorApplication::kErrorExitCode);
   EXPECT_TRUE(App().Terminating());
   ASSERT_EQ(watcher.seen.size(), 1u);
   const SeenBox& box = watcher.seen.front();

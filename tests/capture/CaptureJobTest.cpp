@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,7 +37,7 @@ Bitmap MakeRoot(int width, int height) {
     std::uint8_t* row = root.Row(y);
     for (int x = 0; x < width; ++x) {
       std::uint32_t c = RootColour(x, y);
-      std::uint8_t* p = row + x * 4;
+      std::uint8_t* p = row + std::ptrdiff_t{4} * x;
       p[0] = static_cast<std::uint8_t>(c);
       p[1] = static_cast<std::uint8_t>(c >> 8);
       p[2] = static_cast<std::uint8_t>(c >> 16);
@@ -174,7 +175,7 @@ TEST_F(CaptureJobTest, CursorIsPlacedByItsHotspotRelativeToTheMonitorAndClipped)
     ExpectPixels(job.LastPath, 24, 20, [&](int x, int y) -> std::uint32_t {
       int cx = x - left, cy = y - top;
       if (cx >= 0 && cx < 3 && cy >= 0 && cy < 2) {
-        std::uint32_t pixel = argb[static_cast<std::size_t>(cy * 3 + cx)];
+        std::uint32_t pixel = argb[static_cast<std::size_t>(cy) * 3 + static_cast<std::size_t>(cx)];
         if ((pixel >> 24) == 0xFF) return pixel & 0xFFFFFF;
       }
       return ScreenColour(x, y);
@@ -347,7 +348,8 @@ TEST_F(CaptureJobTest, DateTimeNamesNeverReplaceAnEarlierShot) {
     std::vector<std::vector<std::uint8_t>> shots;
     for (int shot = 0; shot < 3; ++shot) {
       screen.root = MakeRoot(40, 30);
-      screen.root.Row(4)[8 * 4] = static_cast<std::uint8_t>(shot);  // each shot its own picture
+      screen.root.Row(4)[std::ptrdiff_t{8} * 4] =
+          static_cast<std::uint8_t>(shot);  // each shot its own picture
       job.CaptureFullScreen();
       ASSERT_EQ(job.LastError, "");
       EXPECT_EQ(job.LastPath,

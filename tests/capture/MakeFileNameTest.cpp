@@ -85,7 +85,8 @@ TEST(ShotPath, StemThatWouldLeaveTheFolderIsRefusedWithTheFullPath) {
   snapshot.NameMode = 1;
   snapshot.SavePath = "/shots/";
   LocalClock clock = FixedClock(kMarch7);
-  for (std::string text : {std::string("../etc"), std::string("a/b"), std::string("a\0b", 3)}) {
+  for (const std::string& text :
+       {std::string("../etc"), std::string("a/b"), std::string("a\0b", 3)}) {
     snapshot.NameText = text;
     ShotPath path(snapshot, 1, clock);
     std::string full = "/shots/" + text + "001.png";

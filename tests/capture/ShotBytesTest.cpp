@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ Bitmap DesktopAt32(const DecodedImage& fixture) {
     std::uint8_t* row = image.Row(y);
     for (int x = 0; x < fixture.width; ++x) {
       const std::uint32_t c = fixture.At(x, y);
-      std::uint8_t* p = row + 4 * x;
+      std::uint8_t* p = row + std::ptrdiff_t{4} * x;
       p[0] = static_cast<std::uint8_t>(c);
       p[1] = static_cast<std::uint8_t>(c >> 8);
       p[2] = static_cast<std::uint8_t>(c >> 16);
@@ -79,8 +80,8 @@ Bitmap DesktopPart(const DecodedImage& fixture, int bits) {
         row[x] = static_cast<std::uint8_t>((r >> 5) << 5 | (g >> 5) << 2 | b >> 6);
       } else {
         const std::uint32_t word = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-        row[2 * x] = static_cast<std::uint8_t>(word);
-        row[2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+        row[std::ptrdiff_t{2} * x] = static_cast<std::uint8_t>(word);
+        row[std::ptrdiff_t{2} * x + 1] = static_cast<std::uint8_t>(word >> 8);
       }
     }
   }

@@ -124,7 +124,7 @@ TEST_F(ShotToolTest, FilesAreTheCaptureJobsBytesForTheSameScreen) {
 
   const std::vector<std::uint8_t> bmp = test::ReadFileBytes(dir.File("tool.bmp"));
   constexpr int kWidth = 1920, kHeight = 1080;
-  constexpr std::size_t kRowsAt = 54, kStride = kWidth * 4;
+  constexpr std::size_t kRowsAt = 54, kStride = std::size_t{kWidth} * 4;
   ASSERT_EQ(bmp.size(), kRowsAt + kStride * kHeight);
   std::vector<std::string> log;
   test::FakeScreenSource screen(log);

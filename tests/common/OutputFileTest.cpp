@@ -197,6 +197,7 @@ TEST(OutputFile, ShotsRacingForOneNameAllStay) {
   const std::vector<std::string> names = Names(dir.Path());
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kShots));
   std::vector<std::string> texts;
+  texts.reserve(names.size());
   for (const std::string& name : names) texts.push_back(Text(dir.File(name)));
   std::sort(texts.begin(), texts.end());
   for (int i = 0; i < kShots; ++i)

@@ -120,8 +120,8 @@ std::array<int, 4> FrameExtents(xcb_window_t window) {
   const std::string text = RunOk("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
   const auto equals = text.find('=');
   if (equals == std::string::npos) return extents;
-  std::sscanf(text.c_str() + equals + 1, " %d, %d, %d, %d", &extents[0], &extents[1], &extents[2],
-              &extents[3]);
+  std::sscanf(text.c_str() + equals + 1, " %d, %d, %d, %d", extents.data(), &extents[1],
+              &extents[2], &extents[3]);
   return extents;
 }
 

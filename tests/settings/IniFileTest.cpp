@@ -500,7 +500,7 @@ TEST(IniFile, SaveRemovesLeftoverTemporaryFilesOfEarlierSaves) {
   TempDir dir;
   const std::string path = dir.File("setting.ini");
   WriteText(path, "[Save]\nName=a\n");
-  const std::filesystem::path folder = dir.Path();
+  const std::filesystem::path& folder = dir.Path();
   auto age = [](const std::string& file, int seconds) {
     const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);

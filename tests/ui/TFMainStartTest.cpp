@@ -185,7 +185,9 @@ TEST_F(StartTest, AutoStartFromTheSettingsFile) {
        {Case{"valid settings", "Name=shot", true}, Case{"empty name", "Name=", false}}) {
     SCOPED_TRACE(c.name);
     TearDown();
-    MainWindowTest::SetUp();
+    // A new window without the folder StartTest types in: this one comes
+    // from the settings file.
+    MainWindowTest::SetUp();  // NOLINT(bugprone-parent-virtual-call)
     std::ofstream(ini) << "[Save]\nPath=" << folder_.Path().string() << "\nFile=1\n"
                        << c.nameLine << "\n[Other]\nPage=0\nAuto=1\n";
     ModalWatcher watcher;

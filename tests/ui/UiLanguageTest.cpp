@@ -49,7 +49,8 @@ TEST(UiLanguageTest, LocaleVariablesChooseJapaneseOrEnglish) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (const auto& [name, value] : c.environment) shown += name + "=" + value + " ";
+    for (const auto& [name, value] : c.environment)
+      shown.append(name).append("=").append(value).append(" ");
     const auto lookup = [&c](const char* name) -> const char* {
       const auto found = c.environment.find(name);
       return found == c.environment.end() ? nullptr : found->second.c_str();

@@ -25,10 +25,10 @@ class UrlCatcher : public QObject {
     }
   }
 
-  std::vector<QUrl> opened;
+  // (Q_SLOT: the handler is called by its name.)
+  Q_SLOT void Open(const QUrl& url) { opened.push_back(url); }
 
- public slots:
-  void Open(const QUrl& url) { opened.push_back(url); }
+  std::vector<QUrl> opened;
 };
 
 }  // namespace velnor::test

@@ -31,7 +31,7 @@ class Socket {
     if (path.empty() || path.size() >= sizeof(address.sun_path)) return;
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return;
-    timeval timeout{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+    timeval timeout{kTimeoutMs / 1000, suseconds_t{kTimeoutMs % 1000} * 1000};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     address.sun_family = AF_UNIX;

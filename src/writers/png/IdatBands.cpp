@@ -24,12 +24,12 @@ namespace {
 // Scanlines go to zlib in batches of about this many bytes (whole rows, at
 // least one): few calls, and the batch stays in the cache while zlib copies
 // it. zlib's output does not depend on how its input is split.
-constexpr std::size_t kBatchBytes = 32 * 1024;
+constexpr std::size_t kBatchBytes = std::size_t{32} * 1024;
 // The deflate window: how far back a match may reach.
-constexpr std::size_t kWindowBytes = 32 * 1024;
+constexpr std::size_t kWindowBytes = std::size_t{32} * 1024;
 // Free room the band's output buffer has before each deflate call; more than
 // the few bytes a flush needs at once.
-constexpr std::size_t kOutputStep = 64 * 1024;
+constexpr std::size_t kOutputStep = std::size_t{64} * 1024;
 
 // One deflate stream, ended whatever happens. The first band's stream has
 // the zlib header (and, when it is the only band, the trailer); the others

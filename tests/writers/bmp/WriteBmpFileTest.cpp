@@ -305,7 +305,7 @@ TEST(WriteBmpFile, ReplacesOldFilesAndEmptyBitmapsLeaveZeroBytes) {
   ASSERT_EQ(bytes.size(), 58u);
   EXPECT_EQ(U32At(bytes, 2), 58u);
 
-  for (Bitmap empty :
+  for (const Bitmap& empty :
        {Bitmap(), Bitmap(0, 4, PixelFormat::Xrgb32()), Bitmap(4, 0, PixelFormat::Indexed(8))}) {
     WriteBmpFile(empty, path);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
@@ -333,7 +333,8 @@ TEST(WriteBmpFile, ErrorsCarryTheProgramsTexts) {
   // sizes can describe. Refused before any row is read (the wrapped pixels
   // are never touched), and no file is left.
   std::uint8_t dummy[4] = {};
-  const Bitmap huge = Bitmap::Wrap(32768, 32768, PixelFormat::Xrgb32(), dummy, 32768 * 4, nullptr);
+  const Bitmap huge =
+      Bitmap::Wrap(32768, 32768, PixelFormat::Xrgb32(), dummy, std::size_t{32768} * 4, nullptr);
   const std::string tooBig = dir.File("huge.bmp");
   EXPECT_EQ(MessageOf([&] { WriteBmpFile(huge, tooBig); }), "システム リソースが足りません");
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -156,7 +157,7 @@ TEST(JpegFileTest, SameFileAsTheLibrarysOwnEncoder) {
   pixels.assign(header.begin(), header.end());
   for (int y = 0; y < bitmap.Height(); ++y)
     for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint8_t* p = bitmap.Row(y) + 4 * x;
+      const std::uint8_t* p = bitmap.Row(y) + std::ptrdiff_t{4} * x;
       pixels.insert(pixels.end(), {p[2], p[1], p[0]});
     }
   test::WriteBytes(ppm, pixels);
@@ -206,7 +207,7 @@ TEST_P(JpegDecodeTest, DecodersSeeTheSourceImage) {
   std::vector<std::uint8_t> dibRow(DibStride(c.width, 24));
   auto source = [&](int x, int y) {
     bitmap.ReadDibRow(y, 24, dibRow.data());
-    const std::uint8_t* p = dibRow.data() + 3 * x;
+    const std::uint8_t* p = dibRow.data() + std::ptrdiff_t{3} * x;
     return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
   };
   // Sample away from the quadrant borders, where JPEG blurs the colours.

@@ -56,7 +56,7 @@ Bitmap SmallBitmap(int bits, int width = 7, int height = 3) {
 
 std::string WriteAndCheck(TPNGObject& png, const TempDir& dir,
                           const std::string& name = "out.png") {
-  const std::string path = dir.File(name);
+  std::string path = dir.File(name);
   png.WriteToFile(path);
   ExpectPngcheckAccepts(path);
   return path;

@@ -95,6 +95,7 @@ std::vector<PngChunk> ParseChunks(const std::vector<std::uint8_t>& file) {
 
 std::vector<std::string> ChunkTypes(const std::vector<PngChunk>& chunks) {
   std::vector<std::string> types;
+  types.reserve(chunks.size());
   for (const auto& chunk : chunks) types.push_back(chunk.type);
   return types;
 }
