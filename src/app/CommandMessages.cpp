@@ -1,6 +1,7 @@
 #include "app/CommandMessages.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
 
 namespace velnor {
@@ -85,13 +86,21 @@ constexpr Texts kTexts[] = {
     {CommandMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
     {CommandMessage::UnknownCommand, "the running copy does not know the command '%1'",
      "起動中の VelnorTOOL はコマンド '%1' に対応していません"},
+    {CommandMessage::RunningWithoutLock, "running without the single-instance lock: %1",
+     "多重起動防止用のロックなしで実行します: %1"},
+    {CommandMessage::LockUnsafe, "the single-instance lock is not safe to use: %1",
+     "多重起動防止用のロックファイルを安全に使えません: %1"},
+    {CommandMessage::SettingsNotSaved, "the settings could not be saved: %1",
+     "設定を保存できませんでした: %1"},
+    {CommandMessage::EndingWithoutSaving, "ending without saving the settings: %1",
+     "設定を保存せずに終了します: %1"},
 };
 
 constexpr bool InOrder() {
   for (std::size_t i = 0; i < std::size(kTexts); ++i) {
     if (static_cast<std::size_t>(kTexts[i].message) != i) return false;
   }
-  return std::size(kTexts) == static_cast<std::size_t>(CommandMessage::UnknownCommand) + 1;
+  return std::size(kTexts) == static_cast<std::size_t>(CommandMessage::EndingWithoutSaving) + 1;
 }
 static_assert(InOrder(), "kTexts must list every CommandMessage in order");
 
@@ -101,6 +110,11 @@ std::string CommandText(UserLanguage language, CommandMessage message,
                         const std::vector<std::string>& args) {
   const Texts& texts = kTexts[static_cast<std::size_t>(message)];
   return FillText(language == UserLanguage::Japanese ? texts.japanese : texts.english, args);
+}
+
+void PrintLogLine(CommandMessage message, const std::string& detail) {
+  const std::string text = CommandText(UserLanguageFromEnvironment(), message, {detail});
+  std::fprintf(stderr, "velnortool: %s\n", text.c_str());
 }
 
 }  // namespace velnor

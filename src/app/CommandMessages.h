@@ -1,7 +1,9 @@
 #pragma once
-// What `velnortool --capture` and the other commands print, in English or in
-// Japanese. The commands run before the toolkit and without a display, so
-// their texts live in one table here instead of the windows' translation.
+// What `velnortool` prints on the terminal, in English or in Japanese: the
+// commands' replies, and the few lines the resident program leaves in the
+// session's log. The commands run before the toolkit and without a display,
+// and the log lines also when the toolkit is going away, so these texts live
+// in one table here instead of the windows' translation.
 
 #include <string>
 #include <vector>
@@ -33,9 +35,19 @@ enum class CommandMessage {
   OutOfMemory,
   ShotFailed,
   UnknownCommand,
+  // The resident program's own lines on standard error.
+  RunningWithoutLock,
+  LockUnsafe,
+  SettingsNotSaved,
+  EndingWithoutSaving,
 };
 
 std::string CommandText(UserLanguage language, CommandMessage message,
                         const std::vector<std::string>& args = {});
+
+// One line "velnortool: <text>" on standard error in the user's language,
+// `detail` standing for "%1". Calls nothing of the toolkit, so it may run
+// from an exit handler.
+void PrintLogLine(CommandMessage message, const std::string& detail);
 
 }  // namespace velnor

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/CommandMessages.h"
 #include "app/WarningBox.h"
+#include "common/UserLanguage.h"
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
 
@@ -47,9 +49,9 @@ void VelnorApplication::SaveAtExit() {
   try {
     app->saveAtExit_();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "velnortool: the settings could not be saved: %s\n", error.what());
+    PrintLogLine(CommandMessage::SettingsNotSaved, error.what());
   } catch (...) {
-    std::fprintf(stderr, "velnortool: the settings could not be saved\n");
+    PrintLogLine(CommandMessage::SettingsNotSaved, "unknown error");
   }
 }
 
@@ -147,7 +149,7 @@ void VelnorApplication::EndSessionAfterError(const std::exception_ptr& error) {
     reason = caught.what();
   } catch (...) {
   }
-  std::fprintf(stderr, "velnortool: ending without saving the settings: %s\n", reason.c_str());
+  PrintLogLine(CommandMessage::EndingWithoutSaving, reason);
   HideTrayIcon();
   QCoreApplication::exit(kErrorExitCode);
 }

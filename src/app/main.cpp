@@ -17,6 +17,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
+#include "app/CommandMessages.h"
 #include "app/CommandServer.h"
 #include "app/InstanceLock.h"
 #include "app/ProgramCommands.h"
@@ -38,11 +39,11 @@ int main(int argc, char* argv[]) {
   // the same moment is not turned away.
   const CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const UserLanguage language = UserLanguageFromEnvironment();
+  // The system's reasons follow the messages: in Japanese where the C
+  // library has them, else in English as they are without a locale.
+  if (language == UserLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
   if (commandLine.action != CommandLine::Action::Start) {
-    const UserLanguage language = UserLanguageFromEnvironment();
-    // The system's reasons follow the messages: in Japanese where the C
-    // library has them, else in English as they are without a locale.
-    if (language == UserLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
     return RunCommandLine(commandLine, CommandSocketPath(), language, stdout, stderr);
   }
 
@@ -52,8 +53,7 @@ int main(int argc, char* argv[]) {
   InstanceLock lock;
   const InstanceLock::Result lockResult = lock.TryAcquire();
   if (lockResult == InstanceLock::Result::Unavailable) {
-    std::fprintf(stderr, "velnortool: running without the single-instance lock: %s\n",
-                 lock.Problem().c_str());
+    PrintLogLine(CommandMessage::RunningWithoutLock, lock.Problem());
   }
 
   // Qt's platform plugin must be chosen before the application object:
@@ -78,8 +78,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (lockResult == InstanceLock::Result::Untrusted) {
-    std::fprintf(stderr, "velnortool: the single-instance lock is not safe to use: %s\n",
-                 lock.Problem().c_str());
+    PrintLogLine(CommandMessage::LockUnsafe, lock.Problem());
     ShowTopmostWarning(nullptr, MessageText::tr("多重起動防止用のロックファイルを安全に使えないため"
                                                 "起動を中止します") +
                                     QStringLiteral("\n") + QString::fromStdString(lock.Problem()));
