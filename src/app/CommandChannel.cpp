@@ -13,30 +13,11 @@
 #include <utility>
 
 #include "app/InstanceLock.h"
+#include "common/FileDescriptor.h"
 
 namespace velnor {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope unless released.
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 void SetWhy(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;
@@ -128,7 +109,7 @@ bool CommandSocket::Listen(const std::string& path, std::string* why) {
     }
   }
 
-  FdGuard fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (fd.Get() < 0) {
     SetWhy(why, "cannot make a socket");
     return false;
@@ -218,7 +199,7 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
   if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid() || !FolderIsPrivate(FolderOf(path))) {
     return Failure(CommandMessage::NotOurSocket, {path});
   }
-  FdGuard fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.Get() < 0) return Failure(CommandMessage::CannotMakeSocket, {}, errno);
   int connected = 0;
   do {

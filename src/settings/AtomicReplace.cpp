@@ -11,28 +11,10 @@
 #include <cstdint>
 #include <ctime>
 
+#include "common/FileDescriptor.h"
+
 namespace velnor {
 namespace {
-
-// Closes a descriptor on every way out; Close() reports the close's result.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, std::string_view content) {
   const char* data = content.data();
@@ -123,7 +105,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  Descriptor file(fd);
+  FileDescriptor file(fd);
   auto fail = [&temporary]() {
     const int saved = errno;
     ::unlink(temporary.c_str());
@@ -135,7 +117,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   // that another save's clean-up never takes this file for a leftover. A
   // file system without locks still has the clean-up's age rule.
   (void)::flock(file.Get(), LOCK_EX | LOCK_NB);
-  const Descriptor lockHolder(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
+  const FileDescriptor lockHolder(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
 
   // The settings may have been made private on purpose: keep the old mode.
   struct stat old {};

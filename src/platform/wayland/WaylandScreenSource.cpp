@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/FileDescriptor.h"
 #include "platform/wayland/CompositorIpc.h"
 #include "platform/wayland/ShmPixelFormat.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
@@ -163,20 +164,6 @@ class Mapping {
  private:
   void* data_;
   std::size_t size_;
-};
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 template <typename T, void (*Destroy)(T*)>
