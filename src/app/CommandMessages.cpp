@@ -1,21 +1,13 @@
 #include "app/CommandMessages.h"
 
-#include <cstddef>
 #include <cstdio>
-#include <iterator>
 
 namespace velnor {
 
 namespace {
 
-struct Texts {
-  CommandMessage message;
-  const char* english;
-  const char* japanese;
-};
-
 // In the order of CommandMessage (checked below).
-constexpr Texts kTexts[] = {
+constexpr TextPair<CommandMessage> kTexts[] = {
     {CommandMessage::Usage,
      "usage: velnortool [--capture | --capture-window | --settings | --quit]\n"
      "       velnortool --help | --version\n"
@@ -96,20 +88,14 @@ constexpr Texts kTexts[] = {
      "設定を保存せずに終了します: %1"},
 };
 
-constexpr bool InOrder() {
-  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
-    if (static_cast<std::size_t>(kTexts[i].message) != i) return false;
-  }
-  return std::size(kTexts) == static_cast<std::size_t>(CommandMessage::EndingWithoutSaving) + 1;
-}
-static_assert(InOrder(), "kTexts must list every CommandMessage in order");
+static_assert(ListsEveryMessage(kTexts, CommandMessage::EndingWithoutSaving),
+              "kTexts must list every CommandMessage in order");
 
 }  // namespace
 
 std::string CommandText(UserLanguage language, CommandMessage message,
                         const std::vector<std::string>& args) {
-  const Texts& texts = kTexts[static_cast<std::size_t>(message)];
-  return FillText(language == UserLanguage::Japanese ? texts.japanese : texts.english, args);
+  return TableText(kTexts, language, message, args);
 }
 
 void PrintLogLine(CommandMessage message, const std::string& detail) {

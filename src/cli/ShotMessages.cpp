@@ -1,20 +1,11 @@
 #include "cli/ShotMessages.h"
 
-#include <cstddef>
-#include <iterator>
-
 namespace velnor {
 
 namespace {
 
-struct Texts {
-  ShotMessage message;
-  const char* english;
-  const char* japanese;
-};
-
 // In the order of ShotMessage (checked below).
-constexpr Texts kTexts[] = {
+constexpr TextPair<ShotMessage> kTexts[] = {
     {ShotMessage::NeedsValue, "%1 needs a value", "%1 には値が必要です"},
     {ShotMessage::TakesNoValue, "%1 takes no value", "%1 は値を取りません"},
     {ShotMessage::NeedsInteger, "%1 needs an integer, not '%2'",
@@ -56,20 +47,14 @@ constexpr Texts kTexts[] = {
      "写るのは X11 のウィンドウだけです。"},
 };
 
-constexpr bool InOrder() {
-  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
-    if (static_cast<std::size_t>(kTexts[i].message) != i) return false;
-  }
-  return std::size(kTexts) == static_cast<std::size_t>(ShotMessage::XWaylandOnly) + 1;
-}
-static_assert(InOrder(), "kTexts must list every ShotMessage in order");
+static_assert(ListsEveryMessage(kTexts, ShotMessage::XWaylandOnly),
+              "kTexts must list every ShotMessage in order");
 
 }  // namespace
 
 std::string ShotText(UserLanguage language, ShotMessage message,
                      const std::vector<std::string>& args) {
-  const Texts& texts = kTexts[static_cast<std::size_t>(message)];
-  return FillText(language == UserLanguage::Japanese ? texts.japanese : texts.english, args);
+  return TableText(kTexts, language, message, args);
 }
 
 }  // namespace velnor

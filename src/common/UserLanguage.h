@@ -4,6 +4,7 @@
 // table of both languages; this is the one place that reads the user's
 // choice from the locale and fills a text's arguments in.
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -26,5 +27,31 @@ UserLanguage UserLanguageFromEnvironment(const std::function<const char*(const c
 // `pattern` with "%1" to "%9" replaced by the arguments (missing ones by
 // nothing).
 std::string FillText(std::string_view pattern, const std::vector<std::string>& args);
+
+// One entry of a two-language table of texts. A table lists every value of
+// its Message enumeration once, in order, so that a message finds its texts
+// by its number; each table checks that with ListsEveryMessage.
+template <typename Message>
+struct TextPair {
+  Message message;
+  const char* english;
+  const char* japanese;
+};
+
+template <typename Message, std::size_t N>
+constexpr bool ListsEveryMessage(const TextPair<Message> (&table)[N], Message last) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<std::size_t>(table[i].message) != i) return false;
+  }
+  return N == static_cast<std::size_t>(last) + 1;
+}
+
+// The message's text in `language`, its arguments filled in.
+template <typename Message, std::size_t N>
+std::string TableText(const TextPair<Message> (&table)[N], UserLanguage language, Message message,
+                      const std::vector<std::string>& args) {
+  const TextPair<Message>& texts = table[static_cast<std::size_t>(message)];
+  return FillText(language == UserLanguage::Japanese ? texts.japanese : texts.english, args);
+}
 
 }  // namespace velnor
