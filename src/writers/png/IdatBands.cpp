@@ -13,6 +13,7 @@
 
 #include "writers/png/EPNGDeflateError.h"
 #include "writers/png/ScanlineFilter.h"
+#include "writers/png/TChunk.h"
 #include "writers/png/TChunkIDAT.h"
 #include "writers/png/TChunkIHDR.h"
 #include "writers/png/WorkerPool.h"
@@ -271,13 +272,6 @@ class StopOnLeave {
  private:
   BandJob& job_;
 };
-
-void PutBigEndian(std::uint8_t* out, std::uint32_t value) {
-  out[0] = static_cast<std::uint8_t>(value >> 24);
-  out[1] = static_cast<std::uint8_t>(value >> 16);
-  out[2] = static_cast<std::uint8_t>(value >> 8);
-  out[3] = static_cast<std::uint8_t>(value);
-}
 
 }  // namespace
 

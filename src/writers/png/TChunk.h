@@ -14,6 +14,14 @@ class TPNGObject;
 // The four ASCII letters of a chunk type as the file holds them.
 using ChunkTypeCode = std::array<std::uint8_t, 4>;
 
+// PNG stores every number most significant byte first.
+inline void PutBigEndian(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value >> 24);
+  out[1] = static_cast<std::uint8_t>(value >> 16);
+  out[2] = static_cast<std::uint8_t>(value >> 8);
+  out[3] = static_cast<std::uint8_t>(value);
+}
+
 class TChunk {
  public:
   // A chunk of no known kind: its type stays four zero bytes.

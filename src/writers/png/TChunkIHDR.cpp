@@ -56,13 +56,8 @@ void TChunkIHDR::PreparePixelStore() {
 bool TChunkIHDR::WriteChunk(ByteStream& stream) {
   ResizePayload(13);
   std::uint8_t* data = Payload().data();
-  const std::uint32_t values[2] = {Width, Height};
-  for (std::size_t i = 0; i < 2; ++i) {
-    data[4 * i] = static_cast<std::uint8_t>(values[i] >> 24);
-    data[4 * i + 1] = static_cast<std::uint8_t>(values[i] >> 16);
-    data[4 * i + 2] = static_cast<std::uint8_t>(values[i] >> 8);
-    data[4 * i + 3] = static_cast<std::uint8_t>(values[i]);
-  }
+  PutBigEndian(data, Width);
+  PutBigEndian(data + 4, Height);
   data[8] = BitDepth;
   data[9] = ColourType;
   data[10] = 0;
