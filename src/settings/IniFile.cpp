@@ -79,6 +79,8 @@ std::string EncodeValue(std::string_view value) {
   return "\"" + clean + "\"";
 }
 
+}  // namespace
+
 std::string ReadWholeFile(const std::string& path) {
   std::string content;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -93,8 +95,6 @@ std::string ReadWholeFile(const std::string& path) {
   ::close(fd);
   return content;
 }
-
-}  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Parse(ReadWholeFile(path_)); }
 

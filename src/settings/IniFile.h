@@ -77,4 +77,7 @@ class IniFile {
   std::vector<Line> lines_;
 };
 
+// The file's bytes as they are on disk; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 }  // namespace velnor

@@ -33,21 +33,6 @@ bool WriteBytes(const std::string& path, std::string_view bytes) {
   return ::close(fd) == 0 && ok;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::string content;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return content;
-}
-
 // The values to write, cut from the input so that the fuzzer steers them
 // too: pieces the format cares about, mixed with the input's own bytes
 // (made UTF-8, as every text the program writes comes from the toolkit).
@@ -128,7 +113,7 @@ std::string CheckIniRoundTrip(std::string_view bytes, const std::string& folder)
       }
     }
     ini.Flush();
-    const std::string saved = ReadBytes(path);
+    const std::string saved = ReadWholeFile(path);
     if (saved != ini.Text()) return "the saved file differs from the text in memory";
 
     const IniFile reread(path);
@@ -141,7 +126,7 @@ std::string CheckIniRoundTrip(std::string_view bytes, const std::string& folder)
     }
     if (reread.Text() != saved) return "the saved file, loaded again, reads back changed";
     reread.Flush();
-    if (ReadBytes(path) != saved) return "saving the reloaded file changed its bytes";
+    if (ReadWholeFile(path) != saved) return "saving the reloaded file changed its bytes";
   } catch (const std::exception& error) {
     return std::string("exception: ") + error.what();
   }
