@@ -24,32 +24,17 @@ using test::DecodeWithPillow;
 using test::ShellQuote;
 using test::TempDir;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::ScriptOutcome;
 
 class ShotToolTest : public ::testing::Test {
  protected:
   // Runs `script` under /bin/sh with TOOL naming velnortool-shot and FIXTURE
   // the desktop picture; its stdout and stderr are kept apart.
   Outcome RunScript(const std::string& script) {
-    std::string out = dir.File("stdout"), err = dir.File("stderr");
-    std::string command = "TOOL=" + ShellQuote(VELNOR_SHOT_TOOL) +
-                          " FIXTURE=" + ShellQuote(test::FixturesDir() + "/desktop-1920x1080.png") +
-                          " /bin/sh -c " + ShellQuote(script) + " >" + ShellQuote(out) + " 2>" +
-                          ShellQuote(err);
-    Outcome outcome;
-    // One more shell level, so that RunCommand's own redirection cannot merge the two.
-    outcome.status = test::RunCommand("/bin/sh -c " + ShellQuote(command));
-    auto text = [](const std::string& path) {
-      std::vector<std::uint8_t> bytes = test::ReadFileBytes(path);
-      return std::string(bytes.begin(), bytes.end());
-    };
-    outcome.out = text(out);
-    outcome.err = text(err);
-    return outcome;
+    return test::RunScript(dir,
+                           "TOOL=" + ShellQuote(VELNOR_SHOT_TOOL) + " FIXTURE=" +
+                               ShellQuote(test::FixturesDir() + "/desktop-1920x1080.png"),
+                           script);
   }
 
   // `tool_args` run inside a fresh 1920x1080x24 X session whose root window

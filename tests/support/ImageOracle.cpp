@@ -66,6 +66,23 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+ScriptOutcome RunScript(const TempDir& dir, const std::string& environment,
+                        const std::string& script) {
+  const std::string out = dir.File("stdout"), err = dir.File("stderr");
+  const std::string command = environment + " /bin/sh -c " + ShellQuote(script) + " >" +
+                              ShellQuote(out) + " 2>" + ShellQuote(err);
+  ScriptOutcome outcome;
+  // One more shell level, so that RunCommand's own redirection cannot merge the two.
+  outcome.status = RunCommand("/bin/sh -c " + ShellQuote(command));
+  auto text = [](const std::string& path) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  outcome.out = text(out);
+  outcome.err = text(err);
+  return outcome;
+}
+
 namespace {
 
 // One Pillow process per test process, started at the first image and fed

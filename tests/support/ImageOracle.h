@@ -31,6 +31,18 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // Single-quotes a text for /bin/sh.
 std::string ShellQuote(const std::string& text);
 
+struct ScriptOutcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `script` under /bin/sh with the variable assignments `environment`
+// ("NAME=value ...", values quoted by the caller) in front; its stdout and
+// stderr are kept apart, in files of `dir`.
+ScriptOutcome RunScript(const TempDir& dir, const std::string& environment,
+                        const std::string& script);
+
 struct DecodedImage {
   std::string format;  // "PNG", "BMP", "JPEG"
   std::string mode;    // Pillow's mode before conversion: "RGB", "P", "1", ...

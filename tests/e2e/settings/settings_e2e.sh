@@ -58,6 +58,23 @@ wait_for_any_window() {
   timeout 20 xdotool search --sync --pid "$pid" > /dev/null || fail "the program made no window"
 }
 
+# Starts the program straight into the tray with the counter at 5 and takes
+# one shot with Print Screen, which advances the counter to 6.
+resident_counter_shot() {
+  printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=5" "Path=$work/shots" "File=1" \
+    "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$ini"
+  start_program
+  wait_for_any_window
+  sleep 1
+  xdotool key Print
+  for _ in $(seq 1 200); do
+    [ -n "$(ls "$work/shots")" ] && break
+    sleep 0.05
+  done
+  [ -n "$(ls "$work/shots")" ] || fail "Print Screen took no shot"
+  sleep 0.5
+}
+
 # The one visible main window, waiting for it up to 20 seconds.
 main_window() {
   timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n1
@@ -145,18 +162,7 @@ case "$scenario" in
   sigterm-counter)
     # A shot advances the counter; SIGTERM closes as the end of a session
     # does, and the advanced counter is saved.
-    printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=5" "Path=$work/shots" "File=1" \
-      "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$ini"
-    start_program
-    wait_for_any_window
-    sleep 1
-    xdotool key Print
-    for _ in $(seq 1 200); do
-      [ -n "$(ls "$work/shots")" ] && break
-      sleep 0.05
-    done
-    [ -n "$(ls "$work/shots")" ] || fail "Print Screen took no shot"
-    sleep 0.5
+    resident_counter_shot
     kill -TERM "$pid"
     wait_program
     [ "$status" = 0 ] || fail "exit status $status"
@@ -168,18 +174,7 @@ case "$scenario" in
     # logout that takes the display first): the program ends, but saves as
     # its close would, so the advanced counter is kept and the next run
     # does not write over the shots already taken.
-    printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=5" "Path=$work/shots" "File=1" \
-      "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$ini"
-    start_program
-    wait_for_any_window
-    sleep 1
-    xdotool key Print
-    for _ in $(seq 1 200); do
-      [ -n "$(ls "$work/shots")" ] && break
-      sleep 0.05
-    done
-    [ -n "$(ls "$work/shots")" ] || fail "Print Screen took no shot"
-    sleep 0.5
+    resident_counter_shot
     kill -KILL "$VELNOR_XVFB_PID"
     wait_program
     [ "$status" != 0 ] || fail "the lost display ended the program with status 0"

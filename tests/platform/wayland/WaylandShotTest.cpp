@@ -20,30 +20,14 @@ using test::DecodeWithPillow;
 using test::ShellQuote;
 using test::TempDir;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::ScriptOutcome;
 
 class WaylandShotTest : public ::testing::Test {
  protected:
   // Runs `script` under /bin/sh with TOOL naming velnortool-shot; stdout and
   // stderr are kept apart.
   Outcome Run(const std::string& script) {
-    const std::string out = dir.File("stdout"), err = dir.File("stderr");
-    const std::string command = "TOOL=" + ShellQuote(VELNOR_SHOT_TOOL) + " /bin/sh -c " +
-                                ShellQuote(script) + " >" + ShellQuote(out) + " 2>" +
-                                ShellQuote(err);
-    Outcome outcome;
-    outcome.status = test::RunCommand("/bin/sh -c " + ShellQuote(command));
-    auto text = [](const std::string& path) {
-      std::vector<std::uint8_t> bytes = test::ReadFileBytes(path);
-      return std::string(bytes.begin(), bytes.end());
-    };
-    outcome.out = text(out);
-    outcome.err = text(err);
-    return outcome;
+    return test::RunScript(dir, "TOOL=" + ShellQuote(VELNOR_SHOT_TOOL), script);
   }
 
   DecodedImage Decode(const std::string& name) {

@@ -1,6 +1,39 @@
 # shellcheck shell=bash
 # Steps shared by the Wayland scripts, which run inside with-sway.sh.
 
+# resident_setup NAME VELNORTOOL INTERVAL: $work, a private folder removed at
+# the end together with the program once it runs as $pid; the program copied
+# to $work/app with settings for PNG shots shot001.png... into $work/out, the
+# timer every INTERVAL seconds, straight into resident mode; no X display.
+# fail MESSAGE ends the test with the program's log.
+resident_setup() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-$1-XXXXXX")
+  pid=
+  trap 'cleanup' EXIT
+  mkdir -p "$work/app" "$work/out"
+  cp "$2" "$work/app/velnortool"
+  cat > "$work/app/setting.ini" <<INI
+[Image]
+Format=2
+[Save]
+Path=$work/out
+File=1
+Name=shot
+[Other]
+Timer=1
+Interval=$3
+Auto=1
+INI
+  unset QT_QPA_PLATFORM DISPLAY
+}
+
+cleanup() {
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
+fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 || true; exit 1; }
+
 # sway_window APP_ID: "FOCUSED VISIBLE X,Y WxH" of that window in sway's
 # tree (nothing when there is none), the rectangle with its title bar and
 # border, as grim -g takes it.

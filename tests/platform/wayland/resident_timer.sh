@@ -10,31 +10,7 @@
 set -euo pipefail
 # shellcheck source=tests/platform/wayland/lib.sh
 source "$(dirname "$0")/lib.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/velnor-wayland-resident-XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 || true; exit 1; }
-
-mkdir -p "$work/app" "$work/out"
-cp "$1" "$work/app/velnortool"
-# PNG, the timer every second, straight into resident mode.
-cat > "$work/app/setting.ini" <<INI
-[Image]
-Format=2
-[Save]
-Path=$work/out
-File=1
-Name=shot
-[Other]
-Timer=1
-Interval=1
-Auto=1
-INI
-unset QT_QPA_PLATFORM DISPLAY
+resident_setup resident "$1" 1
 "$work/app/velnortool" > "$work/program.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 200); do
