@@ -134,6 +134,9 @@ geometry() {
 
 press_start_button() {
   local window
+  # A search that meets other windows as they are destroyed finds nothing
+  # at all for a moment: asked again for a few seconds.
+  wait_until 5 main_window_shown || true
   window=$(main_window)
   [ -n "$window" ] || fail "no settings window to press the start button on"
   # The start button spans 8..347 x 232..257 of the window.
