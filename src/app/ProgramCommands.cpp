@@ -1,10 +1,6 @@
 #include "app/ProgramCommands.h"
 
-#include <exception>
-#include <new>
-
 #include "app/CommandChannel.h"
-#include "common/Errors.h"
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
@@ -24,21 +20,18 @@ CommandReply CaptureReply(const CaptureJob& job) {
     if (job.LastPath.empty()) return {false, ErrorReply(kReplyNoSaveFormat)};
     return {true, job.LastPath};
   }
-  try {
-    if (job.LastFailure) std::rethrow_exception(job.LastFailure);
-  } catch (const EFCreateError& error) {
-    return {false, ErrorReply(kReplyCannotCreate, FileDetail(error.SystemError, job.LastPath))};
-  } catch (const EWriteError& error) {
-    return {false, ErrorReply(kReplyCannotWrite, FileDetail(error.SystemError, job.LastPath))};
-  } catch (const EOutOfResources&) {
-    return {false, ErrorReply(kReplyOutOfMemory)};
-  } catch (const EMemoryStreamError&) {
-    return {false, ErrorReply(kReplyOutOfMemory)};
-  } catch (const std::bad_alloc&) {
-    return {false, ErrorReply(kReplyOutOfMemory)};
-  } catch (...) {
-    // The job's own words follow, with the file if one was begun.
+  const ShotFailure failure = job.SortLastFailure();
+  switch (failure.kind) {
+    case ShotFailure::Kind::CannotCreate:
+      return {false, ErrorReply(kReplyCannotCreate, FileDetail(failure.systemError, job.LastPath))};
+    case ShotFailure::Kind::CannotWrite:
+      return {false, ErrorReply(kReplyCannotWrite, FileDetail(failure.systemError, job.LastPath))};
+    case ShotFailure::Kind::OutOfMemory:
+      return {false, ErrorReply(kReplyOutOfMemory)};
+    case ShotFailure::Kind::Other:
+      break;
   }
+  // The job's own words follow, with the file if one was begun.
   std::string reason = job.LastError;
   if (!job.LastPath.empty() && reason.find(job.LastPath) == std::string::npos) {
     reason = job.LastPath + ": " + reason;

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <exception>
+#include <new>
 #include <optional>
 
+#include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "writers/WriteShot.h"
 
@@ -116,6 +118,25 @@ std::string CaptureJob::Save(Bitmap& image, ShotPath& path) {
   if (format < 0 || format > 2) return {};
   return WriteShot(static_cast<ShotFormat>(format), image, Snapshot.JpegQuality,
                    [&path](const std::string& extension) { return path.Name(extension); });
+}
+
+ShotFailure CaptureJob::SortLastFailure() const {
+  try {
+    if (LastFailure) std::rethrow_exception(LastFailure);
+  } catch (const EFCreateError& error) {
+    return {ShotFailure::Kind::CannotCreate, error.SystemError};
+  } catch (const EWriteError& error) {
+    return {ShotFailure::Kind::CannotWrite, error.SystemError};
+  } catch (const EOutOfResources&) {
+    return {ShotFailure::Kind::OutOfMemory};
+  } catch (const EMemoryStreamError&) {
+    return {ShotFailure::Kind::OutOfMemory};
+  } catch (const std::bad_alloc&) {
+    return {ShotFailure::Kind::OutOfMemory};
+  } catch (...) {
+    // Words of its own only: LastError.
+  }
+  return {};
 }
 
 }  // namespace velnor

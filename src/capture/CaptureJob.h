@@ -27,6 +27,14 @@ class CaptureHost {
   virtual bool CursorOptionOn() = 0;
 };
 
+// The kinds of failure the callers word apart, with the system's error
+// number where the failure carries one.
+struct ShotFailure {
+  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory };
+  Kind kind = Kind::Other;
+  int systemError = 0;
+};
+
 class CaptureJob {
  public:
   CaptureJob(ScreenSource& screen, CaptureHost& host) : screen_(screen), host_(host) {}
@@ -49,6 +57,9 @@ class CaptureJob {
   std::string LastError;
   // The failure itself, for a caller that words its own message.
   std::exception_ptr LastFailure;
+  // LastFailure sorted into the kinds the callers tell apart; Other also
+  // when there was none.
+  ShotFailure SortLastFailure() const;
 
   // Both swallow every failure; see CaptureJob.cpp.
   void CaptureFullScreen();

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,7 +18,6 @@
 #include "cli/ShotCommand.h"
 #include "cli/ShotHeap.h"
 #include "cli/ShotMessages.h"
-#include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "platform/X11ScreenSource.h"
 #include "platform/wayland/WaylandBackend.h"
@@ -77,21 +75,19 @@ std::string Reason(int systemError) {
 
 // Words the capture job's failure for the user.
 int ReportFailure(const velnor::CaptureJob& job) {
-  try {
-    if (job.LastFailure) std::rethrow_exception(job.LastFailure);
-  } catch (const velnor::EFCreateError& error) {
-    return Fail(velnor::ShotMessage::CannotCreate, {job.LastPath}, Reason(error.SystemError));
-  } catch (const velnor::EWriteError& error) {
-    return Fail(velnor::ShotMessage::CannotWrite, {job.LastPath}, Reason(error.SystemError));
-  } catch (const velnor::EOutOfResources&) {
-    return Fail(velnor::ShotMessage::OutOfMemory);
-  } catch (const velnor::EMemoryStreamError&) {
-    return Fail(velnor::ShotMessage::OutOfMemory);
-  } catch (const std::bad_alloc&) {
-    return Fail(velnor::ShotMessage::OutOfMemory);
-  } catch (...) {
-    // The reason below is the job's own text.
+  using Kind = velnor::ShotFailure::Kind;
+  const velnor::ShotFailure failure = job.SortLastFailure();
+  switch (failure.kind) {
+    case Kind::CannotCreate:
+      return Fail(velnor::ShotMessage::CannotCreate, {job.LastPath}, Reason(failure.systemError));
+    case Kind::CannotWrite:
+      return Fail(velnor::ShotMessage::CannotWrite, {job.LastPath}, Reason(failure.systemError));
+    case Kind::OutOfMemory:
+      return Fail(velnor::ShotMessage::OutOfMemory);
+    case Kind::Other:
+      break;
   }
+  // The reason is the job's own text.
   return Fail(velnor::ShotMessage::ShotFailed, {}, job.LastError);
 }
 
