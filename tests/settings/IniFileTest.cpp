@@ -1,13 +1,19 @@
 #include "settings/IniFile.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -87,6 +93,124 @@ TEST(IniFile, MissingFileGivesDefaults) {
   EXPECT_TRUE(ini.ReadBool("Save", "Clear", true));
   EXPECT_FALSE(ini.ReadBool("Image", "Cursor", false));
 }
+
+// Something at the settings path that exists but cannot be read, or is no
+// regular file: loading refuses it (without blocking on a FIFO), so that no
+// save can ever write defaults over it, and leaves it as it was.
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const std::string& path, const std::string& folder)> make;
+  int systemError;  // what the error carries; 0: refused for its kind
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class IniUnreadableTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+// The constructor's outcome: the refusal's errno value plus one, 0 when it
+// loaded, -1 for any other end.
+int LoadOutcome(const std::string& path) {
+  try {
+    IniFile ini(path);
+    return 0;
+  } catch (const ESettingsReadError& error) {
+    return error.Path == path ? error.SystemError + 1 : -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+TEST_P(IniUnreadableTest, RefusesToLoad) {
+  const UnreadableCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  c.make(path, dir.Path().string());
+  struct stat before {};
+  ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+  int outcome = -1;
+  if (c.systemError == EACCES && ::geteuid() == 0) {
+    // Permissions do not bind root: the load runs as another user, in a
+    // child process that can drop root for good.
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(255);
+      }
+      ::_exit(LoadOutcome(path) & 0xFF);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 255) << "could not become another user";
+    outcome = WEXITSTATUS(status) == 0xFF ? -1 : WEXITSTATUS(status);
+  } else {
+    outcome = LoadOutcome(path);
+  }
+  EXPECT_EQ(outcome, c.systemError + 1);
+
+  struct stat after {};
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IniUnreadableTest,
+    ::testing::Values(UnreadableCase{"NoPermission",
+                                     [](const std::string& path, const std::string&) {
+                                       WriteText(path, "[Save]\nCount=44\n");
+                                       ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+                                     },
+                                     EACCES},
+                      UnreadableCase{"Fifo",
+                                     [](const std::string& path, const std::string&) {
+                                       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                     },
+                                     0},
+                      UnreadableCase{"Folder",
+                                     [](const std::string& path, const std::string&) {
+                                       std::filesystem::create_directory(path);
+                                     },
+                                     EISDIR},
+                      UnreadableCase{"Socket",
+                                     [](const std::string& path, const std::string&) {
+                                       const int fd =
+                                           ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                                       ASSERT_GE(fd, 0);
+                                       sockaddr_un address{};
+                                       address.sun_family = AF_UNIX;
+                                       ASSERT_LT(path.size(), sizeof address.sun_path);
+                                       path.copy(address.sun_path, path.size());
+                                       const int bound =
+                                           ::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                  sizeof address);
+                                       ::close(fd);
+                                       ASSERT_EQ(bound, 0);
+                                     },
+                                     0},
+                      UnreadableCase{"LinkToDevice",
+                                     [](const std::string& path, const std::string&) {
+                                       std::filesystem::create_symlink("/dev/null", path);
+                                     },
+                                     0},
+                      UnreadableCase{"LinkToFifo",
+                                     [](const std::string& path, const std::string& folder) {
+                                       ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+                                       std::filesystem::create_symlink("pipe", path);
+                                     },
+                                     0},
+                      UnreadableCase{"LinkLoop",
+                                     [](const std::string& path, const std::string& folder) {
+                                       std::filesystem::create_symlink("other.ini", path);
+                                       std::filesystem::create_symlink("setting.ini",
+                                                                       folder + "/other.ini");
+                                     },
+                                     ELOOP}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Each key read the way the program loads it: integer and Boolean keys by
 // the integer text rule with the key's own default.
