@@ -94,9 +94,41 @@ void RemoveLeftovers(const std::string& path) {
   ::closedir(folder);
 }
 
+// The file a save of `path` must replace: `path` itself, or, when it is a
+// symbolic link (as dotfile managers keep them), the file at the end of its
+// chain of links, a relative target taken from the folder of the link that
+// names it. A dangling link gives the path it points to, so that the save
+// creates the file there when its folder exists. Empty, with errno set, for
+// a chain that loops or cannot be read.
+std::string ReplacedFile(const std::string& path) {
+  std::string current = path;
+  // The kernel's own bound on links followed in one lookup.
+  for (int links = 0; links < 40; ++links) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return {};
+    // A link that grew since lstat: read it again.
+    if (static_cast<std::size_t>(length) == target.size()) continue;
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty()) {
+      errno = ENOENT;
+      return {};
+    }
+    current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+  }
+  errno = ELOOP;
+  return {};
+}
+
 }  // namespace
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+bool ReplaceFileAtomically(const std::string& linkOrFile, std::string_view content) {
+  // A link stays a link: the file it leads to is what gets replaced, from a
+  // temporary file in that file's own folder.
+  const std::string path = ReplacedFile(linkOrFile);
+  if (path.empty()) return false;
   std::string temporary;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {

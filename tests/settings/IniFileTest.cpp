@@ -692,6 +692,101 @@ TEST(IniFile, SaveRemovesLeftoverTemporaryFilesOfEarlierSaves) {
   EXPECT_EQ(IniFile(path).ReadString("Save", "Name", ""), "b");
 }
 
+// A setting.ini that is a symbolic link (as dotfile managers keep them)
+// stays a link: the save replaces the file the link leads to, from that
+// file's own folder, and clears old leftovers there.
+struct LinkCase {
+  const char* name;
+  // Links to make, each a path under the test folder and the link's text;
+  // "@" at the start of the text stands for the test folder.
+  std::vector<std::pair<std::string, std::string>> links;
+  std::string target;  // the file the save writes; empty: the save fails
+  bool targetExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class IniLinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(IniLinkTest, SaveReplacesTheLinksTarget) {
+  const LinkCase& c = GetParam();
+  TempDir dir;
+  const std::filesystem::path& root = dir.Path();
+  for (const char* folder : {"conf", "dots", "dots/sub"}) {
+    std::filesystem::create_directory(root / folder);
+  }
+  std::vector<std::pair<std::filesystem::path, std::string>> links;
+  for (const auto& [where, text] : c.links) {
+    const std::string resolved = text[0] == '@' ? root.string() + text.substr(1) : text;
+    std::filesystem::create_symlink(resolved, root / where);
+    links.emplace_back(root / where, resolved);
+  }
+  const std::filesystem::path target = root / c.target;
+  std::string leftover;
+  if (!c.target.empty()) {
+    if (c.targetExists) {
+      WriteText(target.string(), "; mine\n[Save]\nName=old\n");
+      ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    }
+    leftover = (target.parent_path() / ("." + target.filename().string() + ".tmp-4242-77-0"));
+    WriteText(leftover, "half");
+    const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  }
+  const auto entries = [&root] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      names.push_back(entry.path().lexically_relative(root).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> expectedEntries = entries();
+
+  const std::string path = (root / "conf/setting.ini").string();
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "new");
+  if (c.target.empty()) {
+    EXPECT_THROW(ini.Flush(), ESettingsWriteError);
+  } else {
+    ini.Flush();
+    EXPECT_EQ(ReadText(target.string()),
+              c.targetExists ? "; mine\n[Save]\nName=new\n" : "[Save]\nName=new\n");
+    if (c.targetExists) {
+      struct stat info {};
+      ASSERT_EQ(::stat(target.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    std::erase(expectedEntries, std::filesystem::path(leftover).lexically_relative(root).string());
+    if (!c.targetExists) expectedEntries.push_back(c.target);
+    std::sort(expectedEntries.begin(), expectedEntries.end());
+  }
+  for (const auto& [where, text] : links) {
+    ASSERT_TRUE(std::filesystem::is_symlink(where)) << where;
+    EXPECT_EQ(std::filesystem::read_symlink(where).string(), text);
+  }
+  // Nothing else: no temporary file in either folder, no leftover where
+  // the file was replaced.
+  EXPECT_EQ(entries(), expectedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, IniLinkTest,
+    ::testing::Values(
+        LinkCase{"Absolute", {{"conf/setting.ini", "@/dots/real.ini"}}, "dots/real.ini", true},
+        LinkCase{"Relative", {{"conf/setting.ini", "../dots/real.ini"}}, "dots/real.ini", true},
+        // Each link's relative text is taken from its own folder.
+        LinkCase{"Chain",
+                 {{"conf/setting.ini", "../dots/link.ini"}, {"dots/link.ini", "sub/real.ini"}},
+                 "dots/sub/real.ini",
+                 true},
+        LinkCase{"DanglingIntoAFolder",
+                 {{"conf/setting.ini", "../dots/new.ini"}},
+                 "dots/new.ini",
+                 false},
+        LinkCase{"DanglingIntoNoFolder", {{"conf/setting.ini", "../gone/new.ini"}}, "", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // A write that fails half-way (here: a file size limit, as a full disk
 // would) must leave the old file whole and raise the settings error.
 TEST(IniFile, FailedWriteLeavesTheOldFileAndRaises) {
