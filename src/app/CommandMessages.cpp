@@ -86,9 +86,12 @@ constexpr TextPair<CommandMessage> kTexts[] = {
      "設定を保存できませんでした: %1"},
     {CommandMessage::EndingWithoutSaving, "ending without saving the settings: %1",
      "設定を保存せずに終了します: %1"},
+    {CommandMessage::SettingsNotRead, "the settings file cannot be read: %1",
+     "設定ファイルを読み込めません: %1"},
+    {CommandMessage::NotARegularFile, "not a regular file", "通常のファイルではありません"},
 };
 
-static_assert(ListsEveryMessage(kTexts, CommandMessage::EndingWithoutSaving),
+static_assert(ListsEveryMessage(kTexts, CommandMessage::NotARegularFile),
               "kTexts must list every CommandMessage in order");
 
 }  // namespace

@@ -40,6 +40,8 @@ enum class CommandMessage {
   LockUnsafe,
   SettingsNotSaved,
   EndingWithoutSaving,
+  SettingsNotRead,
+  NotARegularFile,
 };
 
 std::string CommandText(UserLanguage language, CommandMessage message,

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/CommandMessages.h"
 #include "app/WarningBox.h"
 #include "common/UserLanguage.h"
+#include "settings/SettingsErrors.h"
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
 
@@ -19,6 +21,50 @@ namespace velnor {
 namespace {
 
 VelnorApplication* g_application = nullptr;
+
+// The system's reason for an errno value: the C library's words in the
+// messages' locale, which the program's start sets to the user's language.
+std::string Reason(int systemError) { return std::strerror(systemError); }
+
+// What the error handler adds for an error of the settings file: the line
+// for stderr and, after the fixed message, "PATH: REASON".
+struct SettingsFileProblem {
+  CommandMessage message = CommandMessage::SettingsNotSaved;
+  std::string detail;  // empty for any other error
+};
+
+SettingsFileProblem SettingsFileProblemOf(const std::exception_ptr& error) {
+  SettingsFileProblem problem;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ESettingsReadError& caught) {
+    const std::string reason =
+        caught.SystemError != 0
+            ? Reason(caught.SystemError)
+            : CommandText(UserLanguageFromEnvironment(), CommandMessage::NotARegularFile);
+    problem.message = CommandMessage::SettingsNotRead;
+    problem.detail = caught.Path + ": " + reason;
+  } catch (const ESettingsWriteError& caught) {
+    const std::string reason = caught.SystemError != 0 ? Reason(caught.SystemError) : caught.Reason;
+    problem.detail = caught.Path + (reason.empty() ? "" : ": " + reason);
+  } catch (...) {
+  }
+  return problem;
+}
+
+// The text of an error for a line on stderr: the settings file and the
+// reason for the settings file's errors, the error's message otherwise.
+std::string LogDetail(const std::exception_ptr& error) {
+  const SettingsFileProblem problem = SettingsFileProblemOf(error);
+  if (!problem.detail.empty()) return problem.detail;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    return caught.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
 
 }  // namespace
 
@@ -48,10 +94,8 @@ void VelnorApplication::SaveAtExit() {
   app->terminating_ = true;
   try {
     app->saveAtExit_();
-  } catch (const std::exception& error) {
-    PrintLogLine(CommandMessage::SettingsNotSaved, error.what());
   } catch (...) {
-    PrintLogLine(CommandMessage::SettingsNotSaved, "unknown error");
+    PrintLogLine(CommandMessage::SettingsNotSaved, LogDetail(std::current_exception()));
   }
 }
 
@@ -109,14 +153,21 @@ void VelnorApplication::HideTrayIcon() const {
   if (resident != nullptr && resident->TrayIcon != nullptr) resident->TrayIcon->hide();
 }
 
-void VelnorApplication::ApplicationEventsException(
-    [[maybe_unused]] const std::exception_ptr& error) {
-  // The message is the same fixed text for every error.
+void VelnorApplication::ApplicationEventsException(const std::exception_ptr& error) {
+  // The message is the same fixed text for every error; one with the
+  // settings file adds which file and why on a line of its own, and says
+  // the same on stderr.
   if (reporting_ || terminating_) return;
   reporting_ = true;
   terminating_ = true;
   StopShots();
-  ShowTopmostWarning(mainForm_, FatalErrorText());
+  QString text = FatalErrorText();
+  const SettingsFileProblem problem = SettingsFileProblemOf(error);
+  if (!problem.detail.empty()) {
+    PrintLogLine(problem.message, problem.detail);
+    text += QStringLiteral("\n") + QString::fromStdString(problem.detail);
+  }
+  ShowTopmostWarning(mainForm_, text);
   HideTrayIcon();
   reporting_ = false;
   // Ends every running event loop; when none runs yet (the error came from the
@@ -142,14 +193,7 @@ void VelnorApplication::EndSessionAfterError(const std::exception_ptr& error) {
   if (terminating_) return;
   terminating_ = true;
   StopShots();
-  std::string reason = "unknown error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    reason = caught.what();
-  } catch (...) {
-  }
-  PrintLogLine(CommandMessage::EndingWithoutSaving, reason);
+  PrintLogLine(CommandMessage::EndingWithoutSaving, LogDetail(error));
   HideTrayIcon();
   QCoreApplication::exit(kErrorExitCode);
 }

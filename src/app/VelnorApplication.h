@@ -44,6 +44,8 @@ class VelnorApplication final : public QApplication {
 
   // The program-wide error handler: the fixed top-most message, then the end
   // of the program without the main form's close query, so nothing is saved.
+  // A settings file that cannot be read or saved adds its path and the
+  // system's reason on a line of their own, also written to stderr.
   // Captures stop while the message is up. An error that arrives while the
   // message is already up is dropped.
   void ApplicationEventsException(const std::exception_ptr& error);

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <ctime>
+#include <utility>
 
 #include "common/FileDescriptor.h"
 
@@ -94,13 +96,45 @@ void RemoveLeftovers(const std::string& path) {
   ::closedir(folder);
 }
 
+// The file a save of `path` must replace: `path` itself, or, when it is a
+// symbolic link (as dotfile managers keep them), the file at the end of its
+// chain of links, a relative target taken from the folder of the link that
+// names it. A dangling link gives the path it points to, so that the save
+// creates the file there when its folder exists. Empty, with errno set, for
+// a chain that loops or cannot be read.
+std::string ReplacedFile(const std::string& path) {
+  std::string current = path;
+  // The kernel's own bound on links followed in one lookup.
+  for (int links = 0; links < 40; ++links) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    // No link's text is longer than a path may be.
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return {};
+    if (length == 0 || static_cast<std::size_t>(length) >= target.size()) {
+      errno = length == 0 ? ENOENT : ENAMETOOLONG;
+      return {};
+    }
+    target.resize(static_cast<std::size_t>(length));
+    if (target.front() != '/') target.insert(0, FolderOf(current) + "/");
+    current = std::move(target);
+  }
+  errno = ELOOP;
+  return {};
+}
+
 }  // namespace
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+  // A link stays a link: the file it leads to is what gets replaced, from a
+  // temporary file in that file's own folder.
+  const std::string replaced = ReplacedFile(path);
+  if (replaced.empty()) return false;
   std::string temporary;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = TemporaryName(path, attempt);
+    temporary = TemporaryName(replaced, attempt);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
@@ -121,18 +155,18 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
 
   // The settings may have been made private on purpose: keep the old mode.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (::stat(replaced.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if (::fchmod(file.Get(), old.st_mode & 07777) != 0) return fail();
   }
   if (!WriteAll(file.Get(), content)) return fail();
   if (::fsync(file.Get()) != 0) return fail();
   if (!file.Close()) return fail();
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
-  RemoveLeftovers(path);
+  if (::rename(temporary.c_str(), replaced.c_str()) != 0) return fail();
+  RemoveLeftovers(replaced);
 
   // Make the rename itself durable; a folder that cannot be synced changes
   // nothing about the file being complete.
-  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(FolderOf(replaced).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -13,6 +13,11 @@ namespace velnor {
 // changed, no temporary file left) when any step fails. A save that lands
 // also removes the temporary files of earlier saves that were killed before
 // their rename (this user's, unlocked, untouched for a minute).
+//
+// When `path` is a symbolic link, the link stays and the file it leads to
+// (through any chain of links) is replaced the same way, from its own
+// folder; a dangling link gets its file created when that file's folder
+// exists.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace velnor

@@ -1,12 +1,13 @@
 #include "settings/IniFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "common/FileDescriptor.h"
 #include "common/IntegerText.h"
 #include "settings/AtomicReplace.h"
 #include "settings/SettingsErrors.h"
@@ -81,22 +82,50 @@ std::string EncodeValue(std::string_view value) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadSettingsFile(const std::string& path) {
+  // Without blocking: a FIFO at the path would otherwise hold the start
+  // (and the single-instance lock) until someone writes into it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return {};
+    // A socket cannot be opened at all; it is refused for its kind, as
+    // every other file that is not a regular one.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      throw ESettingsReadError(path, S_ISDIR(info.st_mode) ? EISDIR : 0);
+    }
+    throw ESettingsReadError(path, error);
+  }
+  const FileDescriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw ESettingsReadError(path, errno);
+  if (!S_ISREG(info.st_mode)) throw ESettingsReadError(path, S_ISDIR(info.st_mode) ? EISDIR : 0);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw ESettingsReadError(path, errno);
+  }
   std::string content;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return content;
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) throw ESettingsReadError(path, errno);
+    if (got == 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
   }
-  ::close(fd);
   return content;
 }
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) { Parse(ReadWholeFile(path_)); }
+std::string ReadWholeFile(const std::string& path) {
+  try {
+    return ReadSettingsFile(path);
+  } catch (const ESettingsReadError&) {
+    return {};
+  }
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) { Parse(ReadSettingsFile(path_)); }
 
 void IniFile::Parse(std::string_view content) {
   if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
@@ -229,7 +258,7 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Flush() const {
-  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_, std::strerror(errno));
+  if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_, errno);
 }
 
 }  // namespace velnor

@@ -23,7 +23,9 @@ class IniFile {
  public:
   static constexpr std::size_t kMaxValueBytes = 2047;
 
-  // Loads `path`. A missing or unreadable file is an empty one. A file that
+  // Loads `path`. A missing file is an empty one; a file that exists but
+  // cannot be read, or is no regular file (a link to one is), throws
+  // ESettingsReadError, so that nothing is ever saved over it. A file that
   // is not UTF-8 is taken as Shift-JIS and converted.
   explicit IniFile(std::string path);
 
@@ -76,6 +78,10 @@ class IniFile {
   std::string newline_ = "\n";
   std::vector<Line> lines_;
 };
+
+// The settings file's bytes as they are on disk; empty when there is no
+// file. Throws ESettingsReadError as the IniFile constructor does.
+std::string ReadSettingsFile(const std::string& path);
 
 // The file's bytes as they are on disk; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

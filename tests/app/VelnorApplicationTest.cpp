@@ -10,7 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -154,18 +157,64 @@ TEST(VelnorApplication, SessionEndWithAFailedSaveEndsWithoutAMessage) {
 }
 
 // The person who closes the program is there: a failed save then shows the
-// program's error message, as any error does.
-TEST(VelnorApplication, ClosingWithAFailedSaveShowsTheMessage) {
-  FailingSaveForm form;
+// program's error message, as any error does, with the settings file and the
+// system's reason on a line of their own; stderr says the same. A settings
+// file that cannot be read (at the start) goes the same way.
+struct SettingsFileFailure {
+  const char* name;
+  std::function<void()> raise;
+  std::string detail;  // the line after the fixed message
+};
+
+void PrintTo(const SettingsFileFailure& c, std::ostream* out) { *out << c.name; }
+
+class FailingCloseForm final : public QWidget {
+ public:
+  explicit FailingCloseForm(std::function<void()> raise) : raise_(std::move(raise)) {}
+
+ protected:
+  void closeEvent(QCloseEvent*) override { raise_(); }
+
+ private:
+  std::function<void()> raise_;
+};
+
+class SettingsFileFailureTest : public ::testing::TestWithParam<SettingsFileFailure> {};
+
+TEST_P(SettingsFileFailureTest, MessageNamesTheFileAndTheReason) {
+  const SettingsFileFailure& c = GetParam();
+  // English lines on stderr, whatever the machine's locale.
+  ::setenv("LC_ALL", "C", 1);
+  std::setlocale(LC_MESSAGES, "C");
+  FailingCloseForm form(c.raise);
   App().SetMainForm(&form);
   form.show();
   BoxWatcher watcher;
   QTimer::singleShot(0, &form, [&] { form.close(); });
-  EXPECT_EQ(VelnorApplication::exec(), VelnorApplication::kErrorExitCode);
+  ::testing::internal::CaptureStderr();
+  const int exitCode = VelnorApplication::exec();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCode, VelnorApplication::kErrorExitCode);
   ASSERT_EQ(watcher.seen.size(), 1u);
-  EXPECT_EQ(watcher.seen.front().text, VelnorApplication::FatalErrorText());
+  EXPECT_EQ(watcher.seen.front().text,
+            VelnorApplication::FatalErrorText() + "\n" + QString::fromStdString(c.detail));
+  EXPECT_NE(errors.find(c.detail + "\n"), std::string::npos) << errors;
   App().SetMainForm(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsFileFailureTest,
+    ::testing::Values(
+        SettingsFileFailure{"SaveFails",
+                            [] { throw ESettingsWriteError("/read-only/setting.ini", EROFS); },
+                            "/read-only/setting.ini: Read-only file system"},
+        SettingsFileFailure{"FileUnreadable",
+                            [] { throw ESettingsReadError("/home/u/setting.ini", EACCES); },
+                            "/home/u/setting.ini: Permission denied"},
+        SettingsFileFailure{"NoRegularFile",
+                            [] { throw ESettingsReadError("/home/u/setting.ini", 0); },
+                            "/home/u/setting.ini: not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // An error escaping a handler: one top-most message with the main form as
 // owner, then the end without the close query (nothing saved); a second

@@ -1,13 +1,19 @@
 #include "settings/IniFile.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -87,6 +93,124 @@ TEST(IniFile, MissingFileGivesDefaults) {
   EXPECT_TRUE(ini.ReadBool("Save", "Clear", true));
   EXPECT_FALSE(ini.ReadBool("Image", "Cursor", false));
 }
+
+// Something at the settings path that exists but cannot be read, or is no
+// regular file: loading refuses it (without blocking on a FIFO), so that no
+// save can ever write defaults over it, and leaves it as it was.
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const std::string& path, const std::string& folder)> make;
+  int systemError;  // what the error carries; 0: refused for its kind
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class IniUnreadableTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+// The constructor's outcome: the refusal's errno value plus one, 0 when it
+// loaded, -1 for any other end.
+int LoadOutcome(const std::string& path) {
+  try {
+    IniFile ini(path);
+    return 0;
+  } catch (const ESettingsReadError& error) {
+    return error.Path == path ? error.SystemError + 1 : -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+TEST_P(IniUnreadableTest, RefusesToLoad) {
+  const UnreadableCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  c.make(path, dir.Path().string());
+  struct stat before {};
+  ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+  int outcome = -1;
+  if (c.systemError == EACCES && ::geteuid() == 0) {
+    // Permissions do not bind root: the load runs as another user, in a
+    // child process that can drop root for good.
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(255);
+      }
+      ::_exit(LoadOutcome(path) & 0xFF);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 255) << "could not become another user";
+    outcome = WEXITSTATUS(status) == 0xFF ? -1 : WEXITSTATUS(status);
+  } else {
+    outcome = LoadOutcome(path);
+  }
+  EXPECT_EQ(outcome, c.systemError + 1);
+
+  struct stat after {};
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IniUnreadableTest,
+    ::testing::Values(UnreadableCase{"NoPermission",
+                                     [](const std::string& path, const std::string&) {
+                                       WriteText(path, "[Save]\nCount=44\n");
+                                       ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+                                     },
+                                     EACCES},
+                      UnreadableCase{"Fifo",
+                                     [](const std::string& path, const std::string&) {
+                                       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                     },
+                                     0},
+                      UnreadableCase{"Folder",
+                                     [](const std::string& path, const std::string&) {
+                                       std::filesystem::create_directory(path);
+                                     },
+                                     EISDIR},
+                      UnreadableCase{"Socket",
+                                     [](const std::string& path, const std::string&) {
+                                       const int fd =
+                                           ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                                       ASSERT_GE(fd, 0);
+                                       sockaddr_un address{};
+                                       address.sun_family = AF_UNIX;
+                                       ASSERT_LT(path.size(), sizeof address.sun_path);
+                                       path.copy(address.sun_path, path.size());
+                                       const int bound =
+                                           ::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                  sizeof address);
+                                       ::close(fd);
+                                       ASSERT_EQ(bound, 0);
+                                     },
+                                     0},
+                      UnreadableCase{"LinkToDevice",
+                                     [](const std::string& path, const std::string&) {
+                                       std::filesystem::create_symlink("/dev/null", path);
+                                     },
+                                     0},
+                      UnreadableCase{"LinkToFifo",
+                                     [](const std::string& path, const std::string& folder) {
+                                       ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+                                       std::filesystem::create_symlink("pipe", path);
+                                     },
+                                     0},
+                      UnreadableCase{"LinkLoop",
+                                     [](const std::string& path, const std::string& folder) {
+                                       std::filesystem::create_symlink("other.ini", path);
+                                       std::filesystem::create_symlink("setting.ini",
+                                                                       folder + "/other.ini");
+                                     },
+                                     ELOOP}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Each key read the way the program loads it: integer and Boolean keys by
 // the integer text rule with the key's own default.
@@ -567,6 +691,101 @@ TEST(IniFile, SaveRemovesLeftoverTemporaryFilesOfEarlierSaves) {
   EXPECT_EQ(ReadText(target), "someone else's");
   EXPECT_EQ(IniFile(path).ReadString("Save", "Name", ""), "b");
 }
+
+// A setting.ini that is a symbolic link (as dotfile managers keep them)
+// stays a link: the save replaces the file the link leads to, from that
+// file's own folder, and clears old leftovers there.
+struct LinkCase {
+  const char* name;
+  // Links to make, each a path under the test folder and the link's text;
+  // "@" at the start of the text stands for the test folder.
+  std::vector<std::pair<std::string, std::string>> links;
+  std::string target;  // the file the save writes; empty: the save fails
+  bool targetExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class IniLinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(IniLinkTest, SaveReplacesTheLinksTarget) {
+  const LinkCase& c = GetParam();
+  TempDir dir;
+  const std::filesystem::path& root = dir.Path();
+  for (const char* folder : {"conf", "dots", "dots/sub"}) {
+    std::filesystem::create_directory(root / folder);
+  }
+  std::vector<std::pair<std::filesystem::path, std::string>> links;
+  for (const auto& [where, text] : c.links) {
+    const std::string resolved = text[0] == '@' ? root.string() + text.substr(1) : text;
+    std::filesystem::create_symlink(resolved, root / where);
+    links.emplace_back(root / where, resolved);
+  }
+  const std::filesystem::path target = root / c.target;
+  std::string leftover;
+  if (!c.target.empty()) {
+    if (c.targetExists) {
+      WriteText(target.string(), "; mine\n[Save]\nName=old\n");
+      ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    }
+    leftover = (target.parent_path() / ("." + target.filename().string() + ".tmp-4242-77-0"));
+    WriteText(leftover, "half");
+    const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  }
+  const auto entries = [&root] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      names.push_back(entry.path().lexically_relative(root).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> expectedEntries = entries();
+
+  const std::string path = (root / "conf/setting.ini").string();
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "new");
+  if (c.target.empty()) {
+    EXPECT_THROW(ini.Flush(), ESettingsWriteError);
+  } else {
+    ini.Flush();
+    EXPECT_EQ(ReadText(target.string()),
+              c.targetExists ? "; mine\n[Save]\nName=new\n" : "[Save]\nName=new\n");
+    if (c.targetExists) {
+      struct stat info {};
+      ASSERT_EQ(::stat(target.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    std::erase(expectedEntries, std::filesystem::path(leftover).lexically_relative(root).string());
+    if (!c.targetExists) expectedEntries.push_back(c.target);
+    std::sort(expectedEntries.begin(), expectedEntries.end());
+  }
+  for (const auto& [where, text] : links) {
+    ASSERT_TRUE(std::filesystem::is_symlink(where)) << where;
+    EXPECT_EQ(std::filesystem::read_symlink(where).string(), text);
+  }
+  // Nothing else: no temporary file in either folder, no leftover where
+  // the file was replaced.
+  EXPECT_EQ(entries(), expectedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, IniLinkTest,
+    ::testing::Values(
+        LinkCase{"Absolute", {{"conf/setting.ini", "@/dots/real.ini"}}, "dots/real.ini", true},
+        LinkCase{"Relative", {{"conf/setting.ini", "../dots/real.ini"}}, "dots/real.ini", true},
+        // Each link's relative text is taken from its own folder.
+        LinkCase{"Chain",
+                 {{"conf/setting.ini", "../dots/link.ini"}, {"dots/link.ini", "sub/real.ini"}},
+                 "dots/sub/real.ini",
+                 true},
+        LinkCase{"DanglingIntoAFolder",
+                 {{"conf/setting.ini", "../dots/new.ini"}},
+                 "dots/new.ini",
+                 false},
+        LinkCase{"DanglingIntoNoFolder", {{"conf/setting.ini", "../gone/new.ini"}}, "", false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A write that fails half-way (here: a file size limit, as a full disk
 // would) must leave the old file whole and raise the settings error.

@@ -159,6 +159,26 @@ case "$scenario" in
     [ ! -e "$entry" ] || fail "an autostart entry was written"
     ;;
 
+  unreadable-file)
+    # Something at setting.ini that cannot be read, here a FIFO (refused for
+    # its kind, which binds root too, unlike a file's mode): the start does
+    # not wait on it, shows the error message, says which file and why on
+    # stderr, and ends without writing anything there.
+    mkfifo "$ini"
+    start_program
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Warning$' | head -n1)
+    [ -n "$box" ] || fail "no warning box"
+    if xdotool search --onlyvisible --name "$title" > /dev/null; then
+      fail "the settings window showed before the error"
+    fi
+    xdotool windowactivate --sync "$box" key Return
+    wait_program
+    [ "$status" = 1 ] || fail "exit status $status"
+    [ -p "$ini" ] || fail "setting.ini was replaced"
+    grep -qF "$ini: not a regular file" "$work/program.log" ||
+      { cat "$work/program.log" >&2; fail "no file and reason on stderr"; }
+    ;;
+
   sigterm-counter)
     # A shot advances the counter; SIGTERM closes as the end of a session
     # does, and the advanced counter is saved.
@@ -184,12 +204,12 @@ case "$scenario" in
 
   sigterm-save-fails)
     # The end of a session while the settings cannot be saved (here a folder
-    # sits at setting.ini, which a rename cannot replace, for root too): no
-    # message waits for a person; the reason goes to stderr and the program
-    # ends with status 1.
-    mkdir -p "$ini/in-the-way"
+    # that came to sit at setting.ini after the start, which a rename cannot
+    # replace, for root too): no message waits for a person; the reason goes
+    # to stderr and the program ends with status 1.
     start_program
     main_window > /dev/null
+    mkdir -p "$ini/in-the-way"
     kill -TERM "$pid"
     wait_program
     [ "$status" = 1 ] || { cat "$work/program.log" >&2; fail "exit status $status"; }
