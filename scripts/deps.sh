@@ -16,6 +16,10 @@ VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3
 # window, grim as the peer, and the desktop portal in a private D-Bus session.
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES sway swaybg grim foot dbus xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire"
+# The system's Japanese reasons: the C library's translations, and the locale
+# sources from which the tests build ja_JP.UTF-8 in a folder of their own
+# (LOCPATH) where the system has no Japanese locale.
+VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES libc-l10n locales"
 # The install tests: AppStream validation, manual-page rendering and the
 # Debian package's own checker; shellcheck reads the project's scripts.
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db lintian shellcheck"

@@ -14,6 +14,7 @@
 
 #include "app/InstanceLock.h"
 #include "common/FileDescriptor.h"
+#include "common/SystemReason.h"
 
 namespace velnor {
 
@@ -120,7 +121,7 @@ bool CommandSocket::Listen(const std::string& path, std::string* why) {
   const int bound = bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   umask(oldMask);
   if (bound != 0) {
-    SetWhy(why, "cannot bind " + path + ": " + std::strerror(errno));
+    SetWhy(why, "cannot bind " + path + ": " + SystemReason(errno, UserLanguage::English));
     return false;
   }
   struct stat mine {};

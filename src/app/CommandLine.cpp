@@ -1,11 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "app/CommandChannel.h"
+#include "common/SystemReason.h"
 
 namespace velnor {
 
@@ -28,10 +28,6 @@ CommandLine Bad(CommandMessage error, std::string argument = {}) {
   line.error = error;
   line.badArgument = std::move(argument);
   return line;
-}
-
-std::string Reason(int systemError) {
-  return systemError != 0 ? std::strerror(systemError) : std::string();
 }
 
 // "velnortool: TEXT" and, when the system gave one, ": REASON", on one line.
@@ -93,7 +89,7 @@ std::string ErrorReplyText(UserLanguage language, const std::string& text) {
       const CommandMessage message =
           word == kReplyCannotCreate ? CommandMessage::CannotCreate : CommandMessage::CannotWrite;
       std::string line = CommandText(language, message, {detail.substr(split + 1)});
-      const std::string reason = Reason(static_cast<int>(systemError));
+      const std::string reason = SystemReason(static_cast<int>(systemError), language);
       return reason.empty() ? line : line + ": " + reason;
     }
   }
@@ -139,7 +135,7 @@ int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserL
       return kCommandFailed;
     case CommandResult::Outcome::Failed:
       PrintError(err, CommandText(language, result.failure, result.failureArgs),
-                 Reason(result.systemError));
+                 SystemReason(result.systemError, language));
       return kCommandFailed;
     case CommandResult::Outcome::Replied:
       break;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/SystemReason.h"
 #include "settings/SettingsLocation.h"
 
 namespace velnor {
@@ -72,7 +73,7 @@ InstanceLock::Result InstanceLock::TryAcquire() {
     CreateFoldersFor(path_);
   }
   if (::stat(folder.c_str(), &info) != 0) {
-    return Refuse(Result::Unavailable, folder + ": " + std::strerror(errno));
+    return Refuse(Result::Unavailable, folder + ": " + SystemReason(errno, UserLanguage::English));
   }
   if (!S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
     // The user's own file is in the way: no lock can be made, and nobody
@@ -93,9 +94,9 @@ InstanceLock::Result InstanceLock::TryAcquire() {
   if (fd < 0) {
     const int error = errno;
     if (::lstat(path_.c_str(), &info) == 0) {
-      return Refuse(Result::Untrusted, path_ + ": " + std::strerror(error));
+      return Refuse(Result::Untrusted, path_ + ": " + SystemReason(error, UserLanguage::English));
     }
-    return Refuse(Result::Unavailable, path_ + ": " + std::strerror(error));
+    return Refuse(Result::Unavailable, path_ + ": " + SystemReason(error, UserLanguage::English));
   }
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
     close(fd);
@@ -109,7 +110,7 @@ InstanceLock::Result InstanceLock::TryAcquire() {
     const int error = errno;
     close(fd);
     if (error == EWOULDBLOCK) return Result::Busy;
-    return Refuse(Result::Unavailable, path_ + ": " + std::strerror(error));
+    return Refuse(Result::Unavailable, path_ + ": " + SystemReason(error, UserLanguage::English));
   }
   fd_ = fd;
   problem_.clear();

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/CommandMessages.h"
 #include "app/WarningBox.h"
+#include "common/SystemReason.h"
 #include "common/UserLanguage.h"
 #include "settings/SettingsErrors.h"
 #include "ui/TFMain.h"
@@ -22,9 +22,10 @@ namespace {
 
 VelnorApplication* g_application = nullptr;
 
-// The system's reason for an errno value: the C library's words in the
-// messages' locale, which the program's start sets to the user's language.
-std::string Reason(int systemError) { return std::strerror(systemError); }
+// The system's reason for an errno value, in the user's language.
+std::string Reason(int systemError) {
+  return SystemReason(systemError, UserLanguageFromEnvironment());
+}
 
 // What the error handler adds for an error of the settings file: the line
 // for stderr and, after the fixed message, "PATH: REASON".

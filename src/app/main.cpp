@@ -8,7 +8,6 @@
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -40,9 +39,6 @@ int main(int argc, char* argv[]) {
   const CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   const UserLanguage language = UserLanguageFromEnvironment();
-  // The system's reasons follow the messages: in Japanese where the C
-  // library has them, else in English as they are without a locale.
-  if (language == UserLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
   if (commandLine.action != CommandLine::Action::Start) {
     return RunCommandLine(commandLine, CommandSocketPath(), language, stdout, stderr);
   }

@@ -57,6 +57,11 @@ void CaptureJob::Capture(bool activeWindow) {
       } else {
         LastPath = Save(screenImage, path);
       }
+    } catch (const EFCreateError& error) {
+      // The file that could not be made: perhaps a numbered name, not the
+      // first one, which may well exist.
+      LastPath = error.Path;
+      throw;
     } catch (...) {
       LastPath = path.Last();
       throw;

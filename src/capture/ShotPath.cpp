@@ -27,7 +27,15 @@ std::string ShotPath::Make(const std::string& extension) {
 ShotName ShotPath::Name(const std::string& extension) {
   const bool dated = !fixedPath_ && (snapshot_.NameMode == 0 || snapshot_.NameMode == 2);
   std::string path = Make(extension);
-  return {std::move(path), dated ? ExistingFile::KeepAndNumber : ExistingFile::Replace};
+  // The user's name text gives up room before the date and time do: the
+  // moment is what tells the shots of one folder apart.
+  ShortenablePart shortenable;
+  if (dated && snapshot_.NameMode == 2) {
+    shortenable = {snapshot_.SavePath.size(),
+                   snapshot_.SavePath.size() + snapshot_.NameText.size()};
+  }
+  return {std::move(path), dated ? ExistingFile::KeepAndNumber : ExistingFile::Replace,
+          shortenable};
 }
 
 }  // namespace velnor

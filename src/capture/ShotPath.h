@@ -28,6 +28,9 @@ class ShotPath {
   // the date and time (naming modes 0 and 2) never replaces one: two shots
   // in one second both stay, the second as name_2.ext. The counter's names
   // and a fixed path replace, so a reset counter writes over the old series.
+  // Where "_N" or the temporary name would make a name too long for the
+  // folder, the name text is cut short (naming mode 2), or the date-time
+  // stem itself (mode 0).
   ShotName Name(const std::string& extension);
 
   // The last path Make returned or refused; empty before the first call.

@@ -2,7 +2,6 @@
 // resident program, for scripts and desktop shortcuts. No toolkit is loaded;
 // the only set-up is the display connection the shot needs.
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "cli/ShotHeap.h"
 #include "cli/ShotMessages.h"
 #include "common/StageTrace.h"
+#include "common/SystemReason.h"
 #include "platform/X11ScreenSource.h"
 #include "platform/wayland/WaylandBackend.h"
 
@@ -69,9 +69,7 @@ int Fail(velnor::ShotMessage message, const std::vector<std::string>& args = {},
   return kFailed;
 }
 
-std::string Reason(int systemError) {
-  return systemError != 0 ? std::strerror(systemError) : std::string();
-}
+std::string Reason(int systemError) { return velnor::SystemReason(systemError, language); }
 
 // Words the capture job's failure for the user.
 int ReportFailure(const velnor::CaptureJob& job) {
@@ -133,9 +131,6 @@ int main(int argc, char** argv) {
   velnor::StageTrace::Begin("main");
   velnor::PrepareShotHeap();
   language = velnor::UserLanguageFromEnvironment();
-  // The system's reasons follow the messages: in Japanese where the C
-  // library has them, else in English as they are without a locale.
-  if (language == velnor::UserLanguage::Japanese) std::setlocale(LC_MESSAGES, "");
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   velnor::ShotCommand command;
   try {

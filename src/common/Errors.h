@@ -13,13 +13,17 @@ class VelnorError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A writer could not create its output file. SystemError is the errno
-// value the system gave as the reason, 0 when there was none (a name the
-// program refused itself); the one-shot tool prints it.
+// A writer could not create its output file. Path is the file that could
+// not be made; SystemError is the errno value the system gave as the
+// reason, 0 when there was none (a name the program refused itself); the
+// one-shot tool prints it.
 class EFCreateError : public VelnorError {
  public:
   explicit EFCreateError(const std::string& path, int systemError = 0)
-      : VelnorError("ファイル " + path + " を作成できません"), SystemError(systemError) {}
+      : VelnorError("ファイル " + path + " を作成できません"),
+        Path(path),
+        SystemError(systemError) {}
+  std::string Path;
   int SystemError;
 };
 

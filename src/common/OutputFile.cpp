@@ -2,18 +2,22 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "common/Errors.h"
+#include "common/FileDescriptor.h"
 
 namespace velnor {
 
@@ -40,14 +44,47 @@ std::uint64_t RandomWord() {
   return ticks ^ (static_cast<std::uint64_t>(::getpid()) << 40);
 }
 
-// ".name.ext.XXXXXXXXXXXX" beside `path`. A long name is shortened so that
-// the temporary name never exceeds what the folder allows where the real
-// name itself fits.
-std::string TemporaryName(const std::string& path) {
+// What the folder of `path` allows: the longest name in bytes (NAME_MAX
+// where the file system does not say) and the longest path the system takes.
+struct NameLimits {
+  std::size_t name;
+  std::size_t path;
+};
+
+NameLimits LimitsFor(const std::string& path) {
+  const std::size_t start = NameStart(path);
+  const std::string folder = start == 0 ? std::string(".") : path.substr(0, start);
+  const long name = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return {name > 0 ? static_cast<std::size_t>(name) : std::size_t{NAME_MAX},
+          std::size_t{PATH_MAX} - 1};
+}
+
+// The largest cut <= `at` that ends `text` on a UTF-8 character boundary.
+std::size_t CharacterBoundary(const std::string& text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// By how much `name` (in the folder of `path`, whose name starts at `start`)
+// exceeds the limits; 0 when it fits.
+std::size_t Excess(std::size_t start, std::size_t nameSize, const NameLimits& limits) {
+  const std::size_t overName = nameSize > limits.name ? nameSize - limits.name : 0;
+  const std::size_t overPath = start + nameSize > limits.path ? start + nameSize - limits.path : 0;
+  return overName > overPath ? overName : overPath;
+}
+
+constexpr std::size_t kRandomDigits = 12;
+
+// ".name.ext.XXXXXXXXXXXX" beside `path`. A long name is cut short (it is
+// only a hint for whoever sees the file), so that the temporary name fits
+// wherever the real name does.
+std::string TemporaryName(const std::string& path, const NameLimits& limits) {
   const std::size_t start = NameStart(path);
   std::string name = path.substr(start);
-  constexpr std::size_t kLongestKept = 200;
-  if (name.size() > kLongestKept) name.resize(kLongestKept);
+  const std::size_t added = 2 + kRandomDigits;
+  const std::size_t excess = Excess(start, name.size() + added, limits);
+  if (excess > 0)
+    name.resize(CharacterBoundary(name, name.size() > excess ? name.size() - excess : 0));
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%012llx",
                 static_cast<unsigned long long>(RandomWord() & 0xFFFFFFFFFFFFull));
@@ -55,11 +92,25 @@ std::string TemporaryName(const std::string& path) {
 }
 
 // name.ext -> name_N.ext; a name without an extension gets _N at its end.
-std::string NumberedName(const std::string& path, unsigned number) {
+// Where that does not fit, `part` gives up the room from its end; nullopt
+// when even all of it but its first character would not make room.
+std::optional<std::string> NumberedName(const std::string& path, unsigned number,
+                                        ShortenablePart part, const NameLimits& limits) {
   const std::size_t start = NameStart(path);
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot <= start) dot = path.size();
-  return path.substr(0, dot) + "_" + std::to_string(number) + path.substr(dot);
+  const std::string suffix = "_" + std::to_string(number);
+  if (part.begin == part.end) part = {start, dot};
+  part.begin = std::max(part.begin, start);
+  part.end = std::min(part.end, dot);
+  std::size_t cut = part.end;
+  const std::size_t excess = Excess(start, path.size() - start + suffix.size(), limits);
+  if (excess > 0) {
+    if (part.end < part.begin || part.end - part.begin <= excess) return std::nullopt;
+    cut = CharacterBoundary(path, part.end - excess);
+    if (cut <= part.begin) return std::nullopt;
+  }
+  return path.substr(0, cut) + path.substr(part.end, dot - part.end) + suffix + path.substr(dot);
 }
 
 // Gives `from` the name `to` unless `to` exists; errno EEXIST when it does.
@@ -90,8 +141,8 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, ExistingFile existing)
-    : path_(std::move(path)), existing_(existing) {
+OutputFile::OutputFile(std::string path, ExistingFile existing, ShortenablePart shortenable)
+    : path_(std::move(path)), existing_(existing), shortenable_(shortenable) {
   // Shots never contain a folder of their own: a path ending in "/" names no file.
   if (path_.empty() || path_.back() == '/') throw EFCreateError(path_);
   if (existing_ == ExistingFile::Replace) {
@@ -107,11 +158,15 @@ OutputFile::OutputFile(std::string path, ExistingFile existing)
 }
 
 void OutputFile::CreateTemporary() {
+  const NameLimits limits = LimitsFor(path_);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary = TemporaryName(path_);
+    std::string temporary = TemporaryName(path_, limits);
     fd_ = ::open(temporary.c_str(), kCreateFlags, 0666);
     if (fd_ >= 0) {
       temporary_ = std::move(temporary);
+      // Marks the file as being written, for the clean-up of other shots;
+      // a file system without locks still has the clean-up's age rule.
+      (void)::flock(fd_, LOCK_EX | LOCK_NB);
       return;
     }
     if (errno != EEXIST) break;
@@ -166,6 +221,9 @@ std::string OutputFile::Commit() {
   // Some file systems report a failed write only at close (NFS, quotas).
   const int fd = std::exchange(fd_, -1);
   if (fd < 0 || temporary_.empty()) throw EWriteError(EBADF);
+  // The lock outlives the close, through a second descriptor, until the
+  // file has its name.
+  const FileDescriptor lockHolder(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
   if (::close(fd) != 0) throw EWriteError(errno);
   if (existing_ == ExistingFile::KeepAndNumber) return TakeFreeName();
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw EFCreateError(path_, errno);
@@ -177,8 +235,17 @@ std::string OutputFile::TakeFreeName() {
   // Far more numbers than shots a folder will ever hold under one name;
   // the bound only keeps a broken folder from turning this into a hang.
   constexpr unsigned kMostNumbers = 100000;
+  const NameLimits limits = LimitsFor(path_);
   for (unsigned number = 1; number <= kMostNumbers; ++number) {
-    std::string name = number == 1 ? path_ : NumberedName(path_, number);
+    std::string name = path_;
+    if (number > 1) {
+      std::optional<std::string> numbered = NumberedName(path_, number, shortenable_, limits);
+      if (!numbered) {
+        throw EFCreateError(NumberedName(path_, number, {}, {SIZE_MAX, SIZE_MAX}).value_or(path_),
+                            ENAMETOOLONG);
+      }
+      name = std::move(*numbered);
+    }
     if (MoveWithoutReplacing(temporary_, name)) {
       temporary_.clear();
       return name;
@@ -186,6 +253,13 @@ std::string OutputFile::TakeFreeName() {
     if (errno != EEXIST) throw EFCreateError(name, errno);
   }
   throw EFCreateError(path_);
+}
+
+bool OutputFile::IsTemporaryName(std::string_view name) {
+  if (name.size() < 2 + kRandomDigits || name.front() != '.') return false;
+  const std::string_view digits = name.substr(name.size() - kRandomDigits);
+  if (name[name.size() - kRandomDigits - 1] != '.') return false;
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 }  // namespace velnor

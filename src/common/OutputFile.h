@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/ByteStream.h"
 
@@ -21,14 +22,28 @@ enum class ExistingFile {
   KeepAndNumber,
 };
 
+// The bytes [begin, end) of a path that may be cut short where a name made
+// from it would not fit the folder's limits (NAME_MAX bytes for a name, and
+// PATH_MAX for the path): the "_N" of a numbered name and the temporary name
+// take their room from there, from its end and on a UTF-8 character
+// boundary. An empty part (the default) means the name's stem, everything
+// before its extension.
+struct ShortenablePart {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 class OutputFile final : public ByteStream {
  public:
   // Creates the temporary file (exclusively, not through a symbolic link,
-  // mode 0666 under the umask). Throws EFCreateError naming `path` when the
-  // path ends in "/", when (with Replace) anything but a regular file is at
-  // `path` (a folder, a FIFO, a socket, a device, a symbolic link), or when
-  // the temporary file cannot be created in the folder.
-  explicit OutputFile(std::string path, ExistingFile existing = ExistingFile::Replace);
+  // mode 0666 under the umask), and holds an flock on it until it has its
+  // name, so that another shot's clean-up never takes it for a leftover.
+  // Throws EFCreateError naming `path` when the path ends in "/", when (with
+  // Replace) anything but a regular file is at `path` (a folder, a FIFO, a
+  // socket, a device, a symbolic link), or when the temporary file cannot be
+  // created in the folder.
+  explicit OutputFile(std::string path, ExistingFile existing = ExistingFile::Replace,
+                      ShortenablePart shortenable = {});
   // Removes the temporary file unless Commit() named it.
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
@@ -40,9 +55,14 @@ class OutputFile final : public ByteStream {
   void WritePieces(const Piece* pieces, std::size_t count) override;
 
   // Closes the file (a failing close is a write error, EWriteError) and
-  // gives it its name; returns the name it took. EFCreateError when the name
-  // cannot be given. Call at most once.
+  // gives it its name; returns the name it took. EFCreateError naming the
+  // name that could not be given (with KeepAndNumber perhaps a numbered
+  // one). Call at most once.
   std::string Commit();
+
+  // Whether `name` (without a folder) is one of our temporary names:
+  // ".NAME.XXXXXXXXXXXX", twelve lower-case hexadecimal digits at the end.
+  static bool IsTemporaryName(std::string_view name);
 
  private:
   void CreateTemporary();
@@ -50,6 +70,7 @@ class OutputFile final : public ByteStream {
 
   std::string path_;
   ExistingFile existing_;
+  ShortenablePart shortenable_;
   std::string temporary_;  // empty once the file has its name
   int fd_ = -1;
 };

@@ -1,6 +1,5 @@
 #include "settings/AtomicReplace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,10 +9,10 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <ctime>
 #include <utility>
 
 #include "common/FileDescriptor.h"
+#include "common/StaleTemporaries.h"
 
 namespace velnor {
 namespace {
@@ -63,37 +62,12 @@ std::string TemporaryName(const std::string& path, unsigned attempt) {
 }
 
 // Removes the temporary files that earlier saves of `path` left behind when
-// they were killed before their rename. Only what is certainly such a file
-// goes: a regular file (never a link) under the temporary name of `path` in
-// its folder, owned by this user, that no save holds (a save keeps its
-// temporary file locked until the rename) and that nothing has written to
-// for a minute (which covers the instant between a save's create and its
-// lock, and a writer that does not lock). Best effort: what cannot be
-// checked stays.
+// they were killed before their rename (a save keeps its temporary file
+// locked until the rename).
 void RemoveLeftovers(const std::string& path) {
   const std::string prefix = TemporaryPrefix(path);
-  const int folderFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0) return;
-  DIR* folder = ::fdopendir(folderFd);
-  if (folder == nullptr) {
-    ::close(folderFd);
-    return;
-  }
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name(entry->d_name);
-    if (!name.starts_with(prefix)) continue;
-    struct stat info {};
-    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-    if (now - info.st_mtime < 60) continue;
-    const int fd = ::openat(folderFd, entry->d_name,
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(folderFd, entry->d_name, 0);
-    ::close(fd);
-  }
-  ::closedir(folder);
+  RemoveStaleTemporaries(FolderOf(path),
+                         [&prefix](std::string_view name) { return name.starts_with(prefix); });
 }
 
 // The file a save of `path` must replace: `path` itself, or, when it is a

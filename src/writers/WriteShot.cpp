@@ -1,6 +1,13 @@
 #include "writers/WriteShot.h"
 
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string_view>
+
 #include "common/StageTrace.h"
+#include "common/StaleTemporaries.h"
 #include "writers/bmp/WriteBmpFile.h"
 #include "writers/jpeg/TJPEGImage.h"
 #include "writers/png/TPNGObject.h"
@@ -9,9 +16,52 @@ namespace velnor {
 
 namespace {
 
+// The first bytes of a file that one of our writers began: a BMP, JPEG or
+// PNG signature, or as much of one as was written before the end came.
+bool StartsLikeAShot(std::string_view head) {
+  using namespace std::string_view_literals;
+  for (const std::string_view signature : {"BM"sv, "\xFF\xD8\xFF"sv, "\x89PNG\r\n\x1A\n"sv}) {
+    const std::size_t common = std::min(head.size(), signature.size());
+    if (head.substr(0, common) == signature.substr(0, common)) return true;
+  }
+  return false;
+}
+
+// A new pass over a folder already cleaned in this run waits this long, for
+// shots killed meanwhile in other processes.
+constexpr std::time_t kRepeatPassAfter = 600;
+
+// Removes the temporary files that shots killed while writing (kill -9, a
+// power cut) left in the folder of `written`. A kill ends the whole process,
+// so leftovers come from other runs, and the first shot of a run into a
+// folder finds them; a folder of thousands of pictures costs a few
+// milliseconds a pass, so later shots pass again only after a while, or as
+// soon as a leftover that was too young to go has come of age.
+void RemoveShotLeftovers(const std::string& written) {
+  static std::mutex guard;
+  static std::map<std::string, std::time_t> nextPass;
+  const std::size_t slash = written.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : written.substr(0, slash + 1);
+  const std::time_t now = std::time(nullptr);
+  {
+    const std::lock_guard<std::mutex> hold(guard);
+    const auto planned = nextPass.find(folder);
+    if (planned != nextPass.end() && now < planned->second) return;
+    nextPass[folder] = now + kRepeatPassAfter;
+  }
+  const std::time_t ofAge =
+      RemoveStaleTemporaries(folder, OutputFile::IsTemporaryName, StartsLikeAShot);
+  if (ofAge != 0) {
+    const std::lock_guard<std::mutex> hold(guard);
+    std::time_t& next = nextPass[folder];
+    next = std::min(next, ofAge);
+  }
+}
+
 std::string SaveBmp(Bitmap& bitmap, const ShotNamer& name) {
   const ShotName target = name(".bmp");
-  OutputFile file(target.path, target.existing);
+  OutputFile file(target.path, target.existing, target.shortenable);
   WriteBmpInPlace(bitmap, file);
   return file.Commit();
 }
@@ -23,7 +73,7 @@ std::string SaveJpeg(const Bitmap& bitmap, std::int32_t jpegQuality, const ShotN
   jpeg.ProgressiveEncoding = true;
   // The name is made only now, after the encoder object has the bitmap.
   const ShotName target = name(".jpg");
-  OutputFile file(target.path, target.existing);
+  OutputFile file(target.path, target.existing, target.shortenable);
   jpeg.WriteToStream(file);
   return file.Commit();
 }
@@ -35,7 +85,7 @@ std::string SavePng(const Bitmap& bitmap, const ShotNamer& name) {
   png.SetIdatLimit(100);
   // The name is made only now, after the PNG object has the bitmap.
   const ShotName target = name(".png");
-  OutputFile file(target.path, target.existing);
+  OutputFile file(target.path, target.existing, target.shortenable);
   png.WriteToStream(file);
   return file.Commit();
 }
@@ -44,15 +94,21 @@ std::string SavePng(const Bitmap& bitmap, const ShotNamer& name) {
 
 std::string WriteShot(ShotFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
                       const ShotNamer& name) {
+  std::string written;
   switch (format) {
     case ShotFormat::Bmp:
-      return SaveBmp(bitmap, name);
+      written = SaveBmp(bitmap, name);
+      break;
     case ShotFormat::Jpeg:
-      return SaveJpeg(bitmap, jpegQuality, name);
+      written = SaveJpeg(bitmap, jpegQuality, name);
+      break;
     case ShotFormat::Png:
-      return SavePng(bitmap, name);
+      written = SavePng(bitmap, name);
+      break;
   }
-  return {};
+  // After the file has its name: the clean-up never delays the shot's file.
+  if (!written.empty()) RemoveShotLeftovers(written);
+  return written;
 }
 
 }  // namespace velnor

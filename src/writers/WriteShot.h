@@ -17,6 +17,8 @@ enum class ShotFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2 };
 struct ShotName {
   std::string path;
   ExistingFile existing = ExistingFile::Replace;
+  // What may be cut short where a numbered or temporary name would not fit.
+  ShortenablePart shortenable;
 };
 
 // Gives the name for the format's extension (with its dot: ".png"). May
@@ -30,6 +32,10 @@ using ShotNamer = std::function<ShotName(const std::string& extension)>;
 // with `bitmap` afterwards: the BMP writer may change its unused bytes.
 // Returns the path written (with ExistingFile::KeepAndNumber perhaps a
 // numbered one). Every failure goes on to the caller, and leaves no file.
+// A shot that lands also removes, from its folder, the temporary files of
+// shots that were killed while writing (see OutputFile::IsTemporaryName and
+// RemoveStaleTemporaries); at the first shot of a run into a folder, and
+// again after ten minutes or once a leftover kept for its youth is old.
 std::string WriteShot(ShotFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
                       const ShotNamer& name);
 

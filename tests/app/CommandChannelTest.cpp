@@ -30,6 +30,7 @@
 #include "capture/CaptureJob.h"
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
+#include "support/JapaneseLocale.h"
 
 namespace velnor {
 namespace {
@@ -330,7 +331,13 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
   capture.action = CommandLine::Action::Send;
   capture.command = "capture";
 
-  const std::string reason = std::strerror(ENOENT);  // this process has no locale
+  // The reason in the line's language, whatever this process's locale.
+  std::string why;
+  const std::optional<std::string> localePath = test::JapaneseLocalePath(&why);
+  if (localePath && !localePath->empty()) ::setenv("LOCPATH", localePath->c_str(), 1);
+  const std::string reason = "No such file or directory";
+  const std::string japaneseReason =
+      localePath ? "そのようなファイルやディレクトリはありません" : reason;
   struct Case {
     CommandReply reply;
     UserLanguage language;
@@ -340,7 +347,8 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
       {cannotCreate, UserLanguage::English,
        "velnortool: cannot create " + *job.FixedOutputPath + ": " + reason + "\n"},
       {cannotCreate, UserLanguage::Japanese,
-       "velnortool: ファイル " + *job.FixedOutputPath + " を作成できません: " + reason + "\n"},
+       "velnortool: ファイル " + *job.FixedOutputPath + " を作成できません: " + japaneseReason +
+           "\n"},
       {{false, "settings-window-open"},
        UserLanguage::English,
        "velnortool: the settings window is open; captures work once the start button has put "

@@ -1,17 +1,26 @@
 #include "capture/CaptureJob.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/OutputFile.h"
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
@@ -370,6 +379,111 @@ TEST_F(CaptureJobTest, DateTimeNamesNeverReplaceAnEarlierShot) {
   job.CaptureFullScreen();
   EXPECT_EQ(job.LastPath, dir.File("ScreenShot007.bmp"));
   EXPECT_EQ(Files(dir.Path()).size(), 7u);
+}
+
+// A name text near the file system's limit: every shot of one second stays,
+// the number taking its room from the name text (a whole character at a
+// time), never from the date and time. Where the name text has no room to
+// give, the error names the numbered file that could not be made.
+TEST_F(CaptureJobTest, NumberedNamesAtTheLimitGiveUpNameText) {
+  job.Snapshot.SaveFormat = 0;
+  job.Snapshot.NameMode = 2;
+  job.Clock = [] { return LocalTime{12, 31, 23, 59, 59}; };
+  const std::string date = "_12月31日23時59分59秒";
+  std::string kanji;
+  for (int i = 0; i < 74; ++i) kanji += "画";
+  job.Snapshot.NameText = "ab" + kanji;  // 224 bytes: the first name has 254
+  const std::string cut = dir.File("ab" + kanji.substr(0, kanji.size() - 3) + date);
+  for (int shot = 1; shot <= 12; ++shot) {
+    SCOPED_TRACE(shot);
+    job.CaptureFullScreen();
+    ASSERT_EQ(job.LastError, "");
+    EXPECT_EQ(job.LastPath, shot == 1 ? dir.File(job.Snapshot.NameText + date + ".bmp")
+                                      : cut + "_" + std::to_string(shot) + ".bmp");
+  }
+  EXPECT_EQ(Files(dir.Path()).size(), 12u);
+
+  job.Snapshot.NameText = "a";
+  job.Snapshot.SavePath = test::MakeFolderOfLength(dir, PATH_MAX - 1 - (1 + date.size() + 4));
+  job.CaptureFullScreen();
+  ASSERT_EQ(job.LastError, "");
+  job.CaptureFullScreen();
+  const std::string numbered = job.Snapshot.SavePath + "a" + date + "_2.bmp";
+  EXPECT_EQ(job.LastPath, numbered);
+  EXPECT_EQ(job.LastError, "ファイル " + numbered + " を作成できません");
+  EXPECT_EQ(job.SortLastFailure().systemError, ENAMETOOLONG);
+  EXPECT_EQ(Files(job.Snapshot.SavePath), std::vector<std::string>{"a" + date + ".bmp"});
+}
+
+// A shot removes what shots killed while writing left in its folder: this
+// user's regular files under our temporary names, with a picture's first
+// bytes (or none), that no writer holds and nothing touched for a minute.
+TEST_F(CaptureJobTest, ShotRemovesTheLeftoversOfKilledShots) {
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  const std::time_t old = std::time(nullptr) - 120;
+  auto make = [&](const std::string& name, const std::string& bytes, bool aged = true) {
+    const std::string path = dir.File(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (aged) {
+      const timespec times[2] = {{old, 0}, {old, 0}};
+      ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+  };
+  // A shot killed in the middle of its PNG file.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OutputFile file(dir.File("killed.png"), ExistingFile::KeepAndNumber);
+    file.Write(png.data(), png.size());
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(Files(dir.Path()).size(), 1u);
+  const std::string killed = Files(dir.Path())[0];
+  const timespec times[2] = {{old, 0}, {old, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(killed).c_str(), times, 0), 0);
+
+  make(".3月7日9時5分2秒.bmp.0123456789ab", "BM\x36");
+  make(".empty.jpg.00000000000a", "");
+  make(".j.jpg.00000000000b", "\xFF\xD8\xFF\xE0");
+  const std::vector<std::string> kept = {
+      ".a.png.0123456789AB",      // not our digits
+      ".held.png.0123456789ad",   // a writer holds it
+      ".link.png.0123456789af",   // a symbolic link
+      ".notes.txt.0123456789ae",  // not a picture
+      ".other.png.0123456789b0",  // another user's (when run as root)
+      ".x.png.tmp",               // not our name
+      ".young.png.0123456789ac",  // touched a moment ago
+      "ScreenShot007.png",        // the shot itself
+      "plain.png.0123456789ab",   // not hidden
+      "target.png",
+  };
+  make(".a.png.0123456789AB", png);
+  make(".held.png.0123456789ad", png);
+  const int held = ::open(dir.File(".held.png.0123456789ad").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  make("target.png", png);
+  std::filesystem::create_symlink(dir.File("target.png"), dir.File(".link.png.0123456789af"));
+  ::utimensat(AT_FDCWD, dir.File(".link.png.0123456789af").c_str(), times, AT_SYMLINK_NOFOLLOW);
+  make(".notes.txt.0123456789ae", "notes");
+  make(".other.png.0123456789b0", png);
+  if (::geteuid() == 0) ::lchown(dir.File(".other.png.0123456789b0").c_str(), 65534, 65534);
+  make(".x.png.tmp", png);
+  make(".young.png.0123456789ac", png, false);
+  make("plain.png.0123456789ab", png);
+  std::filesystem::create_directory(dir.Path() / ".dir.png.0123456789b1");
+
+  job.CaptureFullScreen();
+  ASSERT_EQ(job.LastError, "");
+  std::vector<std::string> expected = kept;
+  expected.push_back(".dir.png.0123456789b1");
+  // Without root no file of another user can be made: that one is ours.
+  if (::geteuid() != 0) std::erase(expected, ".other.png.0123456789b0");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files(dir.Path()), expected);
+  EXPECT_EQ(test::ReadFileBytes(dir.File("target.png")).size(), png.size());
+  ::close(held);
 }
 
 // Only a regular file is replaced: a FIFO at the shot's name fails the shot

@@ -15,6 +15,7 @@
 #include "capture/CaptureJob.h"
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
+#include "support/JapaneseLocale.h"
 
 namespace velnor {
 namespace {
@@ -237,15 +238,28 @@ TEST_F(ShotToolTest, FailuresAreOneLineWithTheSystemsReason) {
   EXPECT_EQ(outcome.err.rfind("velnortool-shot: cannot create " + fifo + ": ", 0), 0u)
       << outcome.err;
 
-  // The Japanese message names the file as the program's own message does;
-  // the reason is the C library's, in whichever language it has.
-  outcome =
-      RunScript("LANG=ja_JP.UTF-8; export LANG; " + session + "--output " + ShellQuote(missing));
+  // The reason reads in the line's language and characters, as the C
+  // library's own tools print it: Japanese in UTF-8 for a Japanese line
+  // (where the system has the locale and the translation), English for an
+  // English line whatever LANGUAGE asks.
+  std::string why;
+  const std::optional<std::string> localePath = test::JapaneseLocalePath(&why);
+  const std::string locales = localePath ? "LOCPATH=" + ShellQuote(*localePath) + "; " : "";
+  outcome = RunScript(locales + "LANG=ja_JP.UTF-8; export LOCPATH LANG; " + session + "--output " +
+                      ShellQuote(missing));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err.rfind("velnortool-shot: ファイル " + missing + " を作成できません: ", 0),
             0u)
       << outcome.err;
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+  if (localePath) {
+    EXPECT_EQ(outcome.err, "velnortool-shot: ファイル " + missing +
+                               " を作成できません: そのようなファイルやディレクトリはありません\n");
+  }
+  outcome = RunScript(locales + "LANG=C.UTF-8 LANGUAGE=ja; export LOCPATH LANG LANGUAGE; " +
+                      session + "--output " + ShellQuote(missing));
+  EXPECT_EQ(outcome.err,
+            "velnortool-shot: cannot create " + missing + ": No such file or directory\n");
 
   outcome = RunScript("unset LANG LC_ALL; DISPLAY=:4711 \"$TOOL\" --output " + Quoted("x.png"));
   EXPECT_EQ(outcome.status, 1);
@@ -255,6 +269,7 @@ TEST_F(ShotToolTest, FailuresAreOneLineWithTheSystemsReason) {
   outcome = RunScript("LANG=ja_JP.UTF-8 DISPLAY=:4711 \"$TOOL\" --output " + Quoted("x.png"));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "velnortool-shot: ディスプレイ \":4711\" を開けません\n");
+  if (!localePath) GTEST_SKIP() << "the Japanese reason was not checked: " << why;
 }
 
 TEST_F(ShotToolTest, BadArgumentsExitTwoWithOneLineBeforeTouchingTheDisplay) {

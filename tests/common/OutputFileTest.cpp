@@ -1,5 +1,6 @@
 #include "common/OutputFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,13 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/StaleTemporaries.h"
 #include "support/ImageOracle.h"
 
 namespace velnor {
@@ -44,6 +49,12 @@ std::string Save(const std::string& path, const std::string& text, ExistingFile 
   OutputFile file(path, existing);
   file.Write(text.data(), text.size());
   return file.Commit();
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
 }
 
 std::string CreateError(const std::string& path) {
@@ -138,6 +149,14 @@ TEST(OutputFile, KeepAndNumberTakesTheFirstFreeName) {
       {"e.png", {"e.png/"}, "e_2.png"},  // a folder has the name: left alone too
       {"noext", {"noext"}, "noext_2"},
       {"x.y.jpg", {"x.y.jpg"}, "x.y_2.jpg"},
+      // A name at NAME_MAX gives its number room from the end of its stem,
+      // a whole character at a time.
+      {std::string(251, 'n') + ".png",
+       {std::string(251, 'n') + ".png"},
+       std::string(249, 'n') + "_2.png"},
+      {"x" + Repeat("画", 83) + ".png",
+       {"x" + Repeat("画", 83) + ".png"},
+       "x" + Repeat("画", 82) + "_2.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +175,47 @@ TEST(OutputFile, KeepAndNumberTakesTheFirstFreeName) {
     }
   }
   for (const std::string& name : Names(dir.Path())) EXPECT_NE(name[0], '.') << name;
+}
+
+// The path limit counts as well: the temporary name and a number take
+// their room from the name, and where the name has none to give, the error
+// names the file that could not be made.
+TEST(OutputFile, NamesAtThePathLimitGetTheirTemporaryNameAndNumber) {
+  TempDir dir;
+  const std::string name = "abcdefghijklmnopqrst.png";
+  const std::string folder = test::MakeFolderOfLength(dir, PATH_MAX - 1 - name.size());
+  EXPECT_EQ(Save(folder + name, "first", ExistingFile::Replace), folder + name);
+  EXPECT_EQ(Save(folder + name, "second", ExistingFile::KeepAndNumber),
+            folder + "abcdefghijklmnopqr_2.png");
+  EXPECT_EQ(Text(folder + name), "first");
+
+  const std::string shortStem = "a.xxxxxxxxxxxxxxx";
+  const std::string other = test::MakeFolderOfLength(dir, PATH_MAX - 1 - shortStem.size());
+  EXPECT_EQ(Save(other + shortStem, "first", ExistingFile::KeepAndNumber), other + shortStem);
+  try {
+    Save(other + shortStem, "second", ExistingFile::KeepAndNumber);
+    ADD_FAILURE() << "no room for a number, yet no error";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Path, other + "a_2.xxxxxxxxxxxxxxx");
+    EXPECT_EQ(error.SystemError, ENAMETOOLONG);
+  }
+  EXPECT_EQ(Names(other), std::vector<std::string>{shortStem}) << "no temporary file left";
+}
+
+// A file being written is marked as in use, so that another shot's clean-up
+// never takes it for a leftover, however long the writing takes.
+TEST(OutputFile, TemporaryFileInUseIsNeverTakenForALeftover) {
+  TempDir dir;
+  OutputFile file(dir.File("slow.png"));
+  file.Write("\x89PNG", 4);
+  const std::vector<std::string> names = Names(dir.Path());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(OutputFile::IsTemporaryName(names[0])) << names[0];
+  const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(names[0]).c_str(), longAgo, 0), 0);
+  RemoveStaleTemporaries(dir.Path().string(), OutputFile::IsTemporaryName);
+  EXPECT_EQ(Names(dir.Path()), names);
+  EXPECT_EQ(file.Commit(), dir.File("slow.png"));
 }
 
 // Shots that finish at the same moment under one name all stay: no two of

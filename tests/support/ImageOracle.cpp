@@ -30,6 +30,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string MakeFolderOfLength(const TempDir& dir, std::size_t length) {
+  std::string folder = dir.Path().string() + "/";
+  while (length - folder.size() > 256) {
+    folder += std::string(200, 'd') + "/";
+    std::filesystem::create_directory(folder);
+  }
+  folder += std::string(length - folder.size() - 1, 'e') + "/";
+  std::filesystem::create_directory(folder);
+  return folder;
+}
+
 int RunCommand(const std::string& command, std::string* output) {
   std::string full = command + " 2>&1";
   FILE* pipe = ::popen(full.c_str(), "r");

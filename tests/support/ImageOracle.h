@@ -24,6 +24,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A folder made under `dir` whose path, with a final "/", is exactly
+// `length` bytes long (at most PATH_MAX - 1): for names at the path limit.
+std::string MakeFolderOfLength(const TempDir& dir, std::size_t length);
+
 // Runs `command` through /bin/sh; returns its exit status and fills `output`
 // with what it printed on stdout (and stderr, merged).
 int RunCommand(const std::string& command, std::string* output = nullptr);
