@@ -72,7 +72,9 @@ class CommandSocket {
   int Descriptor() const { return fd_; }
 
   // Accepts one waiting connection from this user, non-blocking. -1 when none
-  // waits; a connection from anybody else is closed unread and skipped.
+  // waits or none can be taken, with errno from accept (EAGAIN: none waits;
+  // EMFILE: no descriptor for it); a connection from anybody else is closed
+  // unread and skipped.
   int AcceptOwnUser() const;
 
  private:
