@@ -41,6 +41,9 @@ constexpr std::string_view kReplyNoSaveFormat = "no-save-format";
 constexpr std::string_view kReplyCannotCreate = "cannot-create";
 constexpr std::string_view kReplyCannotWrite = "cannot-write";
 constexpr std::string_view kReplyOutOfMemory = "out-of-memory";
+// "untrusted-picture PATH": the desktop portal's picture file was not this
+// user's own single file, and was left alone.
+constexpr std::string_view kReplyUntrustedPicture = "untrusted-picture";
 // "shot-failed REASON": any other failed shot, in the running copy's words.
 constexpr std::string_view kReplyShotFailed = "shot-failed";
 // "unknown-command WORD": a request this copy does not know.

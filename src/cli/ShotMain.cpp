@@ -84,6 +84,8 @@ int ReportFailure(const velnor::CaptureJob& job) {
       return Fail(velnor::ShotMessage::CannotWrite, {job.LastPath}, Reason(failure.systemError));
     case Kind::OutOfMemory:
       return Fail(velnor::ShotMessage::OutOfMemory);
+    case Kind::UntrustedPicture:
+      return Fail(velnor::ShotMessage::UntrustedPicture, {failure.picture});
     case Kind::Other:
       break;
   }
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
   }
   try {
     return Shoot(command);
+  } catch (const velnor::EUntrustedPicture& error) {
+    return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
   } catch (const std::exception& error) {
     return Fail(velnor::ShotMessage::ShotFailed, {}, error.what());
   }
