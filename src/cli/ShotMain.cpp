@@ -18,6 +18,7 @@
 #include "cli/ShotCommand.h"
 #include "cli/ShotHeap.h"
 #include "cli/ShotMessages.h"
+#include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "platform/X11ScreenSource.h"
 #include "platform/wayland/WaylandBackend.h"
@@ -105,6 +106,8 @@ int Shoot(velnor::ShotCommand& command) {
   std::unique_ptr<velnor::ScreenSource> screen;
   try {
     screen = OpenScreen();
+  } catch (const velnor::EUntrustedPicture& error) {
+    return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
   } catch (const std::exception& error) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return Fail(velnor::ShotMessage::NoDisplaySet);
@@ -161,8 +164,6 @@ int main(int argc, char** argv) {
   }
   try {
     return Shoot(command);
-  } catch (const velnor::EUntrustedPicture& error) {
-    return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
   } catch (const std::exception& error) {
     return Fail(velnor::ShotMessage::ShotFailed, {}, error.what());
   }

@@ -29,6 +29,7 @@
 #include "app/CommandServer.h"
 #include "app/ProgramCommands.h"
 #include "capture/CaptureJob.h"
+#include "common/Errors.h"
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 
@@ -464,6 +465,12 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
   ASSERT_FALSE(job.LastError.empty());
   const CommandReply cannotCreate = CaptureReply(job);
   EXPECT_EQ(cannotCreate.text, "cannot-create 2 " + *job.FixedOutputPath);
+  // The portal's picture file was not ours: the reply names it.
+  screen.onGrab = [] { throw EUntrustedPicture("/tmp/out.png"); };
+  job.CaptureFullScreen();
+  const CommandReply untrusted = CaptureReply(job);
+  EXPECT_EQ(untrusted.text, "untrusted-picture /tmp/out.png");
+  screen.onGrab = nullptr;
 
   CommandReply reply;
   CommandServer server([&](const std::string&) -> std::optional<CommandReply> { return reply; });
@@ -491,6 +498,14 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
        UserLanguage::Japanese,
        "velnortool: 設定画面の表示中は撮影できません。実行を開始してタスクトレイに常駐させると"
        "撮影できます\n"},
+      {untrusted, UserLanguage::English,
+       "velnortool: the desktop portal's picture /tmp/out.png is not this user's own file (it "
+       "is a link, a pipe, a file with a second name or another user's file): it was neither "
+       "read nor removed\n"},
+      {untrusted, UserLanguage::Japanese,
+       "velnortool: デスクトップポータルの画像 /tmp/out.png はこのユーザー自身のファイルでは"
+       "ありません (リンク、パイプ、別名のあるファイル、または他のユーザーのファイル)。"
+       "読み込みも削除もしていません\n"},
       {{false, "shot-failed grab refused"},
        UserLanguage::Japanese,
        "velnortool: 撮影できませんでした: grab refused\n"},
