@@ -205,7 +205,8 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
   // A running copy that holds all the clients it takes leaves the next ones
   // queued; connect waits for a place in that queue no longer than for the
   // answer.
-  const timeval connectWait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  const timeval connectWait{static_cast<time_t>(timeoutMs / 1000),
+                            static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
   setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
   int connected = 0;
   do {
