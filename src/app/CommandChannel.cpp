@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -202,6 +203,12 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
   }
   FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.Get() < 0) return Failure(CommandMessage::CannotMakeSocket, {}, errno);
+  // A running copy that holds all the clients it takes leaves the next ones
+  // queued; connect waits for a place in that queue no longer than for the
+  // answer.
+  const timeval connectWait{static_cast<time_t>(timeoutMs / 1000),
+                            static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+  setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
   int connected = 0;
   do {
     connected = connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -210,6 +217,8 @@ CommandResult SendCommand(const std::string& path, const std::string& command, i
     if (errno == ECONNREFUSED || errno == ENOENT) {
       // The socket file of a copy that has ended.
       result.outcome = CommandResult::Outcome::NotRunning;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS) {
+      return Failure(CommandMessage::NoAnswer);
     } else {
       return Failure(CommandMessage::CannotReach, {}, errno);
     }

@@ -41,6 +41,9 @@ constexpr std::string_view kReplyNoSaveFormat = "no-save-format";
 constexpr std::string_view kReplyCannotCreate = "cannot-create";
 constexpr std::string_view kReplyCannotWrite = "cannot-write";
 constexpr std::string_view kReplyOutOfMemory = "out-of-memory";
+// "untrusted-picture PATH": the desktop portal's picture file was not this
+// user's own single file, and was left alone.
+constexpr std::string_view kReplyUntrustedPicture = "untrusted-picture";
 // "shot-failed REASON": any other failed shot, in the running copy's words.
 constexpr std::string_view kReplyShotFailed = "shot-failed";
 // "unknown-command WORD": a request this copy does not know.
@@ -72,7 +75,9 @@ class CommandSocket {
   int Descriptor() const { return fd_; }
 
   // Accepts one waiting connection from this user, non-blocking. -1 when none
-  // waits; a connection from anybody else is closed unread and skipped.
+  // waits or none can be taken, with errno from accept (EAGAIN: none waits;
+  // EMFILE: no descriptor for it); a connection from anybody else is closed
+  // unread and skipped.
   int AcceptOwnUser() const;
 
  private:

@@ -93,6 +93,9 @@ std::string ErrorReplyText(UserLanguage language, const std::string& text) {
       return reason.empty() ? line : line + ": " + reason;
     }
   }
+  if (word == kReplyUntrustedPicture) {
+    return CommandText(language, CommandMessage::UntrustedPicture, {detail});
+  }
   if (word == kReplyShotFailed) {
     const std::string line = CommandText(language, CommandMessage::ShotFailed);
     return detail.empty() ? line : line + ": " + detail;

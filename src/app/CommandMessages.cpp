@@ -76,6 +76,12 @@ constexpr TextPair<CommandMessage> kTexts[] = {
     {CommandMessage::OutOfMemory, "not enough memory for the shot",
      "撮影のためのメモリが足りません"},
     {CommandMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
+    {CommandMessage::UntrustedPicture,
+     "the desktop portal's picture %1 is not this user's own file (it is a link, a pipe, a "
+     "file with a second name or another user's file): it was neither read nor removed",
+     "デスクトップポータルの画像 %1 はこのユーザー自身のファイルではありません"
+     " (リンク、パイプ、別名のあるファイル、または他のユーザーのファイル)"
+     "。読み込みも削除もしていません"},
     {CommandMessage::UnknownCommand, "the running copy does not know the command '%1'",
      "起動中の VelnorTOOL はコマンド '%1' に対応していません"},
     {CommandMessage::RunningWithoutLock, "running without the single-instance lock: %1",

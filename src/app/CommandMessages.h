@@ -34,6 +34,7 @@ enum class CommandMessage {
   CannotWrite,
   OutOfMemory,
   ShotFailed,
+  UntrustedPicture,
   UnknownCommand,
   // The resident program's own lines on standard error.
   RunningWithoutLock,

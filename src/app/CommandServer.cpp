@@ -1,5 +1,7 @@
 #include "app/CommandServer.h"
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +20,29 @@ namespace {
 constexpr int kRequestTimeoutMs = 5000;
 // How soon a command that had to wait for a running shot is tried again.
 constexpr int kRetryMs = 50;
+// How soon the listening socket is watched again after accept found no
+// descriptor, when no connection of ours closes first.
+constexpr int kResumeMs = 1000;
+// The most clients held open at once. A quarter of the descriptor limit at
+// most, so that a burst of clients leaves descriptors for the shots
+// themselves (the file, the display, the portal's picture).
+constexpr std::size_t kMaxConnections = 32;
+
+std::size_t DefaultMaxConnections() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMaxConnections;
+  }
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), 1, kMaxConnections);
+}
+
+// Whether the client has closed its end: its answer could go nowhere, so
+// its command is not carried out. A client that only shut down its sending
+// side (a script's "echo capture | socat ...") still waits for the answer.
+bool ClientHasGone(int fd) {
+  pollfd wait{fd, 0, 0};
+  return poll(&wait, 1, 0) > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 }  // namespace
 
@@ -41,11 +66,21 @@ struct CommandServer::Connection {
   }
 };
 
-CommandServer::CommandServer(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), retry_(new QTimer(this)) {
+CommandServer::CommandServer(Handler handler, QObject* parent, std::size_t maxConnections)
+    : QObject(parent),
+      handler_(std::move(handler)),
+      retry_(new QTimer(this)),
+      resume_(new QTimer(this)),
+      maxConnections_(maxConnections > 0 ? maxConnections : DefaultMaxConnections()) {
   retry_->setSingleShot(true);
   retry_->setInterval(kRetryMs);
   connect(retry_, &QTimer::timeout, this, [this] { RunQueue(); });
+  resume_->setSingleShot(true);
+  resume_->setInterval(kResumeMs);
+  connect(resume_, &QTimer::timeout, this, [this] {
+    outOfDescriptors_ = false;
+    UpdateListening();
+  });
 }
 
 CommandServer::~CommandServer() {
@@ -60,8 +95,23 @@ bool CommandServer::Listen(const std::string& path, std::string* why) {
   return true;
 }
 
+void CommandServer::UpdateListening() {
+  if (listening_ == nullptr) return;
+  listening_->setEnabled(!outOfDescriptors_ && connections_.size() < maxConnections_);
+}
+
 void CommandServer::AcceptWaiting() {
-  for (int fd = socket_.AcceptOwnUser(); fd >= 0; fd = socket_.AcceptOwnUser()) {
+  while (connections_.size() < maxConnections_) {
+    const int fd = socket_.AcceptOwnUser();
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // The client stays queued, and the socket stays readable: watched
+        // now, it would wake the loop again at once, for ever.
+        outOfDescriptors_ = true;
+        resume_->start();
+      }
+      break;
+    }
     auto connection = std::make_unique<Connection>();
     Connection* raw = connection.get();
     raw->fd = fd;
@@ -73,6 +123,7 @@ void CommandServer::AcceptWaiting() {
     raw->deadline->start(kRequestTimeoutMs);
     connections_.push_back(std::move(connection));
   }
+  UpdateListening();
 }
 
 void CommandServer::ReadFrom(Connection* connection) {
@@ -106,6 +157,10 @@ void CommandServer::RunQueue() {
   if (running_) return;
   while (!queue_.empty()) {
     Connection* connection = queue_.front();
+    if (ClientHasGone(connection->fd)) {
+      Drop(connection);  // nobody waits for the answer: a shot would surprise
+      continue;
+    }
     running_ = true;
     std::optional<CommandReply> reply;
     try {
@@ -137,6 +192,9 @@ void CommandServer::Drop(Connection* connection) {
   queue_.remove(connection);
   connections_.remove_if(
       [connection](const std::unique_ptr<Connection>& held) { return held.get() == connection; });
+  // A descriptor and a place have come free for a waiting client.
+  outOfDescriptors_ = false;
+  UpdateListening();
 }
 
 }  // namespace velnor

@@ -1,6 +1,7 @@
 #include "app/InstanceLock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "common/SystemReason.h"
 #include "settings/SettingsLocation.h"
@@ -33,15 +35,32 @@ bool IsPrivateFolder(const struct stat& info) {
   return (info.st_mode & S_IWGRP) == 0 || info.st_gid == ::getegid();
 }
 
+// The home folder the password database gives this user. HOME is not asked:
+// it differs between a login session, su, sudo and cron, and so would the
+// lock.
+std::string PasswordHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr || !IsAbsolute(found->pw_dir)) {
+    return {};
+  }
+  std::string home = found->pw_dir;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home == "/" ? std::string() : home;
+}
+
 }  // namespace
 
 std::string InstanceLock::RuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // A relative folder would make the lock depend on the working folder, so
-  // it counts as unset.
-  if (IsAbsolute(runtime)) return runtime;
-  const std::string cache = UserCacheHome();
-  return cache.empty() ? std::string() : cache + "/VelnorTOOL";
+  // Only the program's own variable moves the guard (a test session that
+  // must not meet the user's running copy); a relative folder would make
+  // the lock depend on the working folder, so it counts as unset.
+  const char* chosen = std::getenv(kFolderVariable);
+  if (IsAbsolute(chosen)) return chosen;
+  const std::string home = PasswordHome();
+  return home.empty() ? std::string() : home + "/.cache/VelnorTOOL";
 }
 
 std::string InstanceLock::DefaultPath() {

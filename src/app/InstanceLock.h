@@ -20,11 +20,16 @@ class InstanceLock {
                   // program must not start
   };
 
-  // The user's private folder for the lock and the program's other
-  // per-session files: $XDG_RUNTIME_DIR, or, when that is not set (or not an
-  // absolute path), VelnorTOOL in $XDG_CACHE_HOME (~/.cache by default).
-  // Empty when no home folder can be found. TryAcquire creates it (0700).
+  // The user's private folder for the lock and the command socket:
+  // .cache/VelnorTOOL in the home folder that the password database gives
+  // the effective user. It is the same for every start of one user, whatever
+  // XDG_RUNTIME_DIR, HOME or XDG_CACHE_HOME say, so that a copy started from
+  // a login session and one started from su, cron or a bare terminal meet
+  // at one lock. Only VELNORTOOL_GUARD_DIR (an absolute path) names another
+  // folder, for a session kept apart on purpose, such as a test's. Empty
+  // when no home folder can be found. TryAcquire creates it (0700).
   static std::string RuntimeFolder();
+  static constexpr const char* kFolderVariable = "VELNORTOOL_GUARD_DIR";
 
   // RuntimeFolder()/VelnoreTool.lock; empty when the folder is.
   static std::string DefaultPath();

@@ -28,6 +28,8 @@ CommandReply CaptureReply(const CaptureJob& job) {
       return {false, ErrorReply(kReplyCannotWrite, FileDetail(failure.systemError, job.LastPath))};
     case ShotFailure::Kind::OutOfMemory:
       return {false, ErrorReply(kReplyOutOfMemory)};
+    case ShotFailure::Kind::UntrustedPicture:
+      return {false, ErrorReply(kReplyUntrustedPicture, failure.picture)};
     case ShotFailure::Kind::Other:
       break;
   }

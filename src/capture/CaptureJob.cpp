@@ -132,6 +132,8 @@ ShotFailure CaptureJob::SortLastFailure() const {
     return {ShotFailure::Kind::CannotCreate, error.SystemError};
   } catch (const EWriteError& error) {
     return {ShotFailure::Kind::CannotWrite, error.SystemError};
+  } catch (const EUntrustedPicture& error) {
+    return {ShotFailure::Kind::UntrustedPicture, 0, error.Path};
   } catch (const EOutOfResources&) {
     return {ShotFailure::Kind::OutOfMemory};
   } catch (const EMemoryStreamError&) {

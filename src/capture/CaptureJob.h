@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "capture/CaptureSnapshot.h"
 #include "capture/LocalClock.h"
@@ -30,9 +31,13 @@ class CaptureHost {
 // The kinds of failure the callers word apart, with the system's error
 // number where the failure carries one.
 struct ShotFailure {
-  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory };
+  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory, UntrustedPicture };
+  ShotFailure(Kind kindOf = Kind::Other, int error = 0, std::string pictureFile = {})
+      : kind(kindOf), systemError(error), picture(std::move(pictureFile)) {}
   Kind kind = Kind::Other;
   int systemError = 0;
+  // UntrustedPicture: the desktop portal's picture file that was left alone.
+  std::string picture;
 };
 
 class CaptureJob {

@@ -21,6 +21,9 @@ namespace {
 
 // The helper's exit status when the session bus has no portal to ask.
 constexpr int kNoPortal = 3;
+// ... and when the portal's picture file was not ours to take: its path
+// comes instead of the picture.
+constexpr int kUntrustedPicture = 4;
 
 std::string ExeFolder() {
   std::vector<char> path(4096);
@@ -88,6 +91,8 @@ std::unique_ptr<PortalHelperScreen> PortalHelperScreen::Open(const std::string& 
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPortal) return nullptr;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kUntrustedPicture)
+    throw EUntrustedPicture(std::string(data.begin(), data.end()));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw VelnorError("The desktop portal gave no picture");
 

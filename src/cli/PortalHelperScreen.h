@@ -17,7 +17,8 @@ class PortalHelperScreen final : public ScreenSource {
  public:
   // The portal's picture through the helper at `helper`; null when the
   // helper finds no portal with a Screenshot interface (or is not
-  // installed). Throws VelnorError when the portal refused or failed.
+  // installed). Throws VelnorError when the portal refused or failed, and
+  // EUntrustedPicture when its picture file was not the user's own.
   static std::unique_ptr<PortalHelperScreen> Open(const std::string& helper);
 
   // The helper beside the tool (a build tree) or in the installation's

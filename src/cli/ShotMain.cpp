@@ -17,6 +17,7 @@
 #include "cli/ShotCommand.h"
 #include "cli/ShotHeap.h"
 #include "cli/ShotMessages.h"
+#include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "common/SystemReason.h"
 #include "platform/X11ScreenSource.h"
@@ -82,6 +83,8 @@ int ReportFailure(const velnor::CaptureJob& job) {
       return Fail(velnor::ShotMessage::CannotWrite, {job.LastPath}, Reason(failure.systemError));
     case Kind::OutOfMemory:
       return Fail(velnor::ShotMessage::OutOfMemory);
+    case Kind::UntrustedPicture:
+      return Fail(velnor::ShotMessage::UntrustedPicture, {failure.picture});
     case Kind::Other:
       break;
   }
@@ -101,6 +104,8 @@ int Shoot(velnor::ShotCommand& command) {
   std::unique_ptr<velnor::ScreenSource> screen;
   try {
     screen = OpenScreen();
+  } catch (const velnor::EUntrustedPicture& error) {
+    return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
   } catch (const std::exception& error) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return Fail(velnor::ShotMessage::NoDisplaySet);

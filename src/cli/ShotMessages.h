@@ -34,6 +34,7 @@ enum class ShotMessage {
   CannotReadFolder,
   OutOfMemory,
   ShotFailed,
+  UntrustedPicture,
   CannotPrintPath,
   XWaylandOnly,
 };

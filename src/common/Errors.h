@@ -48,6 +48,16 @@ class EMemoryStreamError : public VelnorError {
   EMemoryStreamError() : VelnorError("メモリストリームの拡大中にメモリが足りなくなりました") {}
 };
 
+// The desktop portal named a picture file that is not the user's own
+// regular file with one name; it was left alone. Path: that file.
+class EUntrustedPicture : public VelnorError {
+ public:
+  explicit EUntrustedPicture(const std::string& path)
+      : VelnorError("The desktop portal's picture " + path + " is not this user's own file"),
+        Path(path) {}
+  std::string Path;
+};
+
 // A text that should hold an integer does not.
 class EConvertError : public VelnorError {
  public:

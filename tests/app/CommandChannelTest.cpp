@@ -3,6 +3,7 @@
 // an answer, the command line, and the server's one-at-a-time queue.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +29,7 @@
 #include "app/CommandServer.h"
 #include "app/ProgramCommands.h"
 #include "capture/CaptureJob.h"
+#include "common/Errors.h"
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 #include "support/JapaneseLocale.h"
@@ -275,6 +277,147 @@ TEST_F(Server, RunsCommandsOneAtATimeInOrder) {
   close(silent);
 }
 
+// Everything a client sent until the server closed, read on another thread.
+std::future<std::string> ReadToEnd(int fd) {
+  return std::async(std::launch::async, [fd] {
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+  });
+}
+
+// A client that sent its command and left while an earlier command ran: an
+// answer could reach nobody, and a shot nobody waits for only surprises.
+TEST_F(Server, ACommandWhoseClientHasGoneIsNotCarriedOut) {
+  std::vector<std::string> ran;
+  std::atomic<bool> running{false}, goneSent{false};
+  CommandServer server([&](const std::string& command) -> std::optional<CommandReply> {
+    ran.push_back(command);
+    if (command == "capture") {
+      running = true;
+      QElapsedTimer clock;
+      clock.start();
+      while (!goneSent && clock.elapsed() < 10000) QCoreApplication::processEvents();
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return CommandReply{true, command};
+  });
+  ASSERT_TRUE(server.Listen(Path()));
+
+  auto first = Send("capture");
+  std::thread leaver([&] {
+    while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int fd = Connect(Path());
+    if (fd >= 0) {
+      if (write(fd, "capture-window\n", 15) != 15) ADD_FAILURE() << "not sent";
+      close(fd);
+    }
+    goneSent = true;
+  });
+  ASSERT_TRUE(Serve(first));
+  leaver.join();
+  EXPECT_TRUE(first.get().ok);
+  // Commands run in order: once this one is answered, the one before it
+  // has had its turn.
+  auto last = Send("settings");
+  ASSERT_TRUE(Serve(last));
+  EXPECT_EQ(last.get().text, "settings");
+  EXPECT_EQ(ran, (std::vector<std::string>{"capture", "settings"}));
+}
+
+// Idle clients cannot take every descriptor: at the bound the next client
+// waits unaccepted, and is served once one of the others leaves.
+TEST_F(Server, HoldsNoMoreClientsThanItsBound) {
+  std::vector<std::string> ran;
+  CommandServer server(
+      [&](const std::string& command) -> std::optional<CommandReply> {
+        ran.push_back(command);
+        return CommandReply{true, command};
+      },
+      nullptr, 2);
+  ASSERT_TRUE(server.Listen(Path()));
+  const int idle[] = {Connect(Path()), Connect(Path())};
+  ASSERT_GE(idle[0], 0);
+  ASSERT_GE(idle[1], 0);
+  QElapsedTimer clock;
+  clock.start();
+  while (server.OpenConnections() < 2 && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  ASSERT_EQ(server.OpenConnections(), 2u);
+
+  const int third = Connect(Path());  // queued by the kernel, not accepted
+  ASSERT_GE(third, 0);
+  ASSERT_EQ(write(third, "capture\n", 8), 8);
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(server.OpenConnections(), 2u);
+  EXPECT_TRUE(ran.empty());
+
+  close(idle[0]);
+  auto answer = ReadToEnd(third);
+  ASSERT_TRUE(Serve(answer));
+  EXPECT_EQ(answer.get(), "ok capture");
+  EXPECT_EQ(ran, (std::vector<std::string>{"capture"}));
+  close(third);
+  close(idle[1]);
+}
+
+// Counts the socket wake-ups the event loop delivers.
+class WakeUpCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::SockAct) ++count;
+    return false;
+  }
+};
+
+// With no descriptor left for the next client, the listening socket stays
+// readable: watching it then would wake the loop again at once, for ever.
+// It is left alone until a descriptor comes free, and the client is served.
+TEST_F(Server, OutOfDescriptorsItWaitsInsteadOfSpinning) {
+  std::vector<std::string> ran;
+  CommandServer server([&](const std::string& command) -> std::optional<CommandReply> {
+    ran.push_back(command);
+    return CommandReply{true, command};
+  });
+  ASSERT_TRUE(server.Listen(Path()));
+  const int first = Connect(Path());
+  const int second = Connect(Path());
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  ASSERT_EQ(write(second, "capture\n", 8), 8);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  WakeUpCounter wakeUps;
+  {
+    // One descriptor left: the first client's connection takes it.
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    QCoreApplication::instance()->installEventFilter(&wakeUps);
+    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&wakeUps);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  }
+  EXPECT_EQ(server.OpenConnections(), 1u);
+  EXPECT_LT(wakeUps.count, 10);
+  EXPECT_TRUE(ran.empty());
+
+  close(first);  // its connection's descriptor comes free
+  auto answer = ReadToEnd(second);
+  ASSERT_TRUE(Serve(answer));
+  EXPECT_EQ(answer.get(), "ok capture");
+  close(second);
+}
+
 // What RunCommandLine printed and returned.
 struct Printed {
   int status = -1;
@@ -323,6 +466,12 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
   ASSERT_FALSE(job.LastError.empty());
   const CommandReply cannotCreate = CaptureReply(job);
   EXPECT_EQ(cannotCreate.text, "cannot-create 2 " + *job.FixedOutputPath);
+  // The portal's picture file was not ours: the reply names it.
+  screen.onGrab = [] { throw EUntrustedPicture("/tmp/out.png"); };
+  job.CaptureFullScreen();
+  const CommandReply untrusted = CaptureReply(job);
+  EXPECT_EQ(untrusted.text, "untrusted-picture /tmp/out.png");
+  screen.onGrab = nullptr;
 
   CommandReply reply;
   CommandServer server([&](const std::string&) -> std::optional<CommandReply> { return reply; });
@@ -357,6 +506,14 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
        UserLanguage::Japanese,
        "velnortool: 設定画面の表示中は撮影できません。実行を開始してタスクトレイに常駐させると"
        "撮影できます\n"},
+      {untrusted, UserLanguage::English,
+       "velnortool: the desktop portal's picture /tmp/out.png is not this user's own file (it "
+       "is a link, a pipe, a file with a second name or another user's file): it was neither "
+       "read nor removed\n"},
+      {untrusted, UserLanguage::Japanese,
+       "velnortool: デスクトップポータルの画像 /tmp/out.png はこのユーザー自身のファイルでは"
+       "ありません (リンク、パイプ、別名のあるファイル、または他のユーザーのファイル)。"
+       "読み込みも削除もしていません\n"},
       {{false, "shot-failed grab refused"},
        UserLanguage::Japanese,
        "velnortool: 撮影できませんでした: grab refused\n"},

@@ -1,6 +1,7 @@
 #include "app/InstanceLock.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -168,38 +169,53 @@ TEST(InstanceLock, CreatesTheFileForTheUserAlone) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST(InstanceLock, DefaultPathIsInAFolderOfTheUser) {
-  const char* names[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
-  std::optional<std::string> saved[3];
-  for (int i = 0; i < 3; ++i) {
+// One user, one lock: a copy started from the login session and one started
+// from su, cron or a bare terminal see different XDG_RUNTIME_DIR, HOME and
+// XDG_CACHE_HOME, and must still meet at the same file. Only the program's
+// own variable moves it.
+TEST(InstanceLock, DefaultPathIsTheSameForTheUserWhateverTheEnvironmentSays) {
+  const char* names[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME",
+                         InstanceLock::kFolderVariable};
+  std::optional<std::string> saved[4];
+  for (int i = 0; i < 4; ++i) {
     if (const char* value = std::getenv(names[i])) saved[i] = value;
   }
+  const passwd* user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  const std::string usual = std::string(user->pw_dir) + "/.cache/VelnorTOOL/VelnoreTool.lock";
   struct Case {
     const char* runtime;  // nullptr: unset
     const char* cache;
     const char* home;
+    const char* chosen;
     std::string expected;
   };
   const Case cases[] = {
-      {"/run/user/1000", "/c", "/h", "/run/user/1000/VelnoreTool.lock"},
-      {nullptr, nullptr, "/home/u", "/home/u/.cache/VelnorTOOL/VelnoreTool.lock"},
-      {nullptr, "/home/u/cache", "/home/u", "/home/u/cache/VelnorTOOL/VelnoreTool.lock"},
-      {"", "", "/home/u/", "/home/u/.cache/VelnorTOOL/VelnoreTool.lock"},
-      {"relative/dir", "relative/cache", "/home/u", "/home/u/.cache/VelnorTOOL/VelnoreTool.lock"},
+      {"/run/user/1000", "/c", "/h", nullptr, usual},
+      {nullptr, nullptr, "/home/u", nullptr, usual},
+      {nullptr, "/home/u/cache", nullptr, nullptr, usual},
+      {"", "", "/home/u/", nullptr, usual},
+      {"relative/dir", "relative/cache", "relative", nullptr, usual},
+      {"/run/user/1000", "/c", "/h", "/tmp/session", "/tmp/session/VelnoreTool.lock"},
+      {nullptr, nullptr, nullptr, "/tmp/session", "/tmp/session/VelnoreTool.lock"},
+      {"/run/user/1000", nullptr, nullptr, "relative", usual},
+      {nullptr, nullptr, nullptr, "", usual},
   };
   for (const Case& c : cases) {
-    const char* values[] = {c.runtime, c.cache, c.home};
-    for (int i = 0; i < 3; ++i) {
+    const char* values[] = {c.runtime, c.cache, c.home, c.chosen};
+    for (int i = 0; i < 4; ++i) {
       if (values[i]) {
         setenv(names[i], values[i], 1);
       } else {
         unsetenv(names[i]);
       }
     }
-    EXPECT_EQ(InstanceLock::DefaultPath(), c.expected) << c.expected;
+    SCOPED_TRACE(std::string(c.runtime ? c.runtime : "(unset)") + " " +
+                 (c.home ? c.home : "(unset)") + " " + (c.chosen ? c.chosen : "(unset)"));
+    EXPECT_EQ(InstanceLock::DefaultPath(), c.expected);
     EXPECT_EQ(InstanceLock::DefaultPath(), InstanceLock::RuntimeFolder() + "/VelnoreTool.lock");
   }
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     if (saved[i]) {
       setenv(names[i], saved[i]->c_str(), 1);
     } else {

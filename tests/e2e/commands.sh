@@ -94,6 +94,13 @@ path=$(out capture)
 [ "$path" = "$APP_DIR/$(shots | tail -n1)" ] || fail "--capture printed '$path', shots: $(shots)"
 [ "$(image_size "$path")" = 1280x1024 ] || fail "--capture shot is $(image_size "$path")"
 
+step "--capture finds the copy from a shell without XDG_RUNTIME_DIR and with another HOME"
+mkdir -p "$WORK/other-home"
+CLIENT_LOCALE="-u XDG_RUNTIME_DIR -u XDG_CACHE_HOME LANG=C.UTF-8 HOME=$WORK/other-home" \
+  client elsewhere --capture
+[ "$COMMAND_CODE" = 0 ] && [ -f "$(out elsewhere)" ] ||
+  fail "--capture from another environment: exit $COMMAND_CODE $(err elsewhere)"
+
 step "--capture-window takes the active window with its frame"
 xlogo -geometry 300x200+150+120 > "$WORK/xlogo.log" 2>&1 &
 _started_pids+=($!)

@@ -44,6 +44,16 @@ press_start_button
 wait_until 10 tray_icon_shown || fail "no tray icon appeared"
 second_start_is_refused
 
+step "a second start without XDG_RUNTIME_DIR and with another HOME"
+# As from su, cron or a terminal outside the desktop session: still the
+# same user, so still the one copy.
+saved_runtime=$XDG_RUNTIME_DIR saved_home=$HOME
+unset XDG_RUNTIME_DIR XDG_CACHE_HOME
+export HOME="$WORK/other-home"
+mkdir -p "$HOME"
+second_start_is_refused
+export XDG_RUNTIME_DIR="$saved_runtime" HOME="$saved_home"
+
 step "a second start in Japanese and in English"
 second_start_is_refused ja_JP.UTF-8 警告
 second_start_is_refused en_US.UTF-8 Warning

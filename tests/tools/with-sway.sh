@@ -82,6 +82,9 @@ pids+=($!)
 client_runtime="$session/client-runtime"
 mkdir -m 700 "$client_runtime"
 export XDG_RUNTIME_DIR="$client_runtime"
+# The program's guard and command socket, kept apart from any copy the user
+# runs outside the test.
+export VELNORTOOL_GUARD_DIR="$client_runtime"
 unset DISPLAY WAYLAND_SOCKET HYPRLAND_INSTANCE_SIGNATURE
 export HOME="$session/home"
 export XDG_CONFIG_HOME="$HOME/.config"

@@ -55,6 +55,9 @@ export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_RUNTIME_DIR="$session/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The program's guard and command socket, kept apart from any copy the user
+# runs outside the test.
+export VELNORTOOL_GUARD_DIR="$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
 if [ "$wm" = 1 ]; then

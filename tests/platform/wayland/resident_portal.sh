@@ -3,7 +3,7 @@
 # (run inside with-sway.sh --portal: the portal with its wlroots backend on a
 # private bus): the timer's shots and the tool's are the portal's pictures,
 # exactly what grim captures, and the portal's picture file is gone once a
-# shot is written.
+# shot is written; a link planted at the picture's name is left alone.
 #   resident_portal.sh VELNORTOOL VELNORTOOL_SHOT
 set -euo pipefail
 # shellcheck source=tests/platform/wayland/lib.sh
@@ -37,6 +37,16 @@ VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/tool.png" > "$work/program.lo
   fail "velnortool-shot failed on the portal"
 grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayland"
 [ -e "$portal_file" ] && fail "velnortool-shot left the portal's file $portal_file behind"
+# A link put at the portal's fixed name beforehand (as anybody could, in
+# /tmp) makes the portal write through it: the picture behind it is neither
+# read nor removed, and the shot fails naming the file.
+ln -s "$work/planted.png" "$portal_file"
+VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/through-link.png" > "$work/program.log" 2>&1 &&
+  fail "velnortool-shot took the picture through a link"
+grep -qF "$portal_file" "$work/program.log" || fail "the failure does not name $portal_file"
+[ -L "$portal_file" ] || fail "the planted link was removed"
+rm -f "$portal_file"
+[ ! -e "$work/through-link.png" ] || fail "a shot was written from the planted file"
 same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" \
   -- "$work/grim-after.png" "$work/tool.png" || fail "shots differ from grim's"
 echo PASS

@@ -3,7 +3,9 @@
 // has only the portal to give shots: the tool itself loads no toolkit, this
 // helper carries Qt's D-Bus module and image reader instead.
 // Exit status: 0 written, 1 the request failed (its message on stderr),
-// 3 no portal with a Screenshot interface on the session bus.
+// 3 no portal with a Screenshot interface on the session bus, 4 the portal's
+// picture file was not the user's own and was left alone (its path on
+// stdout instead of the picture, for the tool to word).
 
 #include <QCoreApplication>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Errors.h"
 #include "platform/wayland/portal/PortalScreenSource.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +40,9 @@ int main(int argc, char** argv) {
     }
     if (!ok || std::fflush(stdout) != 0) return 1;
     return 0;
+  } catch (const velnor::EUntrustedPicture& error) {
+    std::fputs(error.Path.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 4 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

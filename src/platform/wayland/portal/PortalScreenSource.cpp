@@ -1,5 +1,7 @@
 #include "platform/wayland/portal/PortalScreenSource.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include "common/Errors.h"
+#include "platform/wayland/portal/PortalPictureFile.h"
 
 namespace velnor {
 
@@ -137,12 +140,28 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
 
   const QUrl uri(catcher.results.value(QStringLiteral("uri")).toString());
   if (!uri.isLocalFile()) throw VelnorError("The desktop portal sent no picture file");
-  const QString file = uri.toLocalFile();
-  QImageReader reader(file);
+  // The portal leaves its file behind for us; the shot is ours to write. It
+  // is read and removed only when it is our own file with one name.
+  const std::string file = QFile::encodeName(uri.toLocalFile()).toStdString();
+  const PortalPicture taken = TakePortalPicture(file);
+  switch (taken.problem) {
+    case PortalPicture::Problem::None:
+      break;
+    case PortalPicture::Problem::CannotOpen:
+    case PortalPicture::Problem::CannotRead:
+      throw VelnorError("The desktop portal's picture cannot be read");
+    case PortalPicture::Problem::Link:
+    case PortalPicture::Problem::NotRegular:
+    case PortalPicture::Problem::OtherOwner:
+    case PortalPicture::Problem::SharedFile:
+      throw EUntrustedPicture(file);
+  }
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(taken.bytes.data()),
+                                             static_cast<qsizetype>(taken.bytes.size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
   reader.setAutoTransform(false);
   auto image = std::make_shared<QImage>(reader.read());
-  // The portal leaves its file behind for us; the shot is ours to write.
-  QFile::remove(file);
   if (image->isNull()) throw VelnorError("The desktop portal's picture cannot be read");
   if (image->format() != QImage::Format_RGB32)
     *image = image->convertToFormat(QImage::Format_RGB32);
