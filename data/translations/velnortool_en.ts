@@ -56,6 +56,10 @@ If that does not help, please tell the authors by mail.</translation>
         <source>多重起動防止用のロックファイルを安全に使えないため起動を中止します</source>
         <translation>VelnorTOOL will not start: its single-instance lock file cannot be used safely.</translation>
     </message>
+    <message>
+        <source>指定されたフォルダに書き込めません</source>
+        <translation>You cannot save into the chosen folder.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow</name>

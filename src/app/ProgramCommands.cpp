@@ -1,6 +1,7 @@
 #include "app/ProgramCommands.h"
 
 #include "app/CommandChannel.h"
+#include "app/CommandLine.h"
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
@@ -39,6 +40,10 @@ CommandReply CaptureReply(const CaptureJob& job) {
     reason = job.LastPath + ": " + reason;
   }
   return {false, ErrorReply(kReplyShotFailed, reason)};
+}
+
+std::string ShotFailureLine(UserLanguage language, const CaptureJob& job) {
+  return ErrorReplyText(language, CaptureReply(job).text);
 }
 
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {

@@ -7,6 +7,7 @@
 
 #include "app/CommandServer.h"
 #include "capture/CaptureJob.h"
+#include "common/UserLanguage.h"
 
 namespace velnor {
 
@@ -25,5 +26,10 @@ std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& c
 // The answer to a capture that has run: its file's path, or why there is
 // none as a reply word the client words in its user's language.
 CommandReply CaptureReply(const CaptureJob& job);
+
+// Why the job's last shot failed, in the words `velnortool --capture`
+// prints for it in `language` (without the program's name): the resident
+// program's tray and stderr say the same.
+std::string ShotFailureLine(UserLanguage language, const CaptureJob& job);
 
 }  // namespace velnor

@@ -104,6 +104,9 @@ int main(int argc, char* argv[]) {
   auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
   app.SetMainForm(mainForm.get());
   mainForm->Resident->StartupNotice = notice;
+  mainForm->Resident->FailureLine = [language](const CaptureJob& job) {
+    return QString::fromStdString(ShotFailureLine(language, job));
+  };
   TFMain* form = mainForm.get();
   app.SetSaveAtUnexpectedExit([form] {
     bool canClose = true;

@@ -10,4 +10,9 @@ namespace velnor {
 // An empty text, or one holding a NUL byte, never does.
 bool IsExistingFolder(std::string_view text);
 
+// True when this user may make files in the folder `text` names (write and
+// search permission, on a file system that is not read-only). A folder that
+// fails here would fail every shot.
+bool IsWritableFolder(std::string_view text);
+
 }  // namespace velnor

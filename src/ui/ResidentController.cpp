@@ -21,6 +21,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <exception>
+
 #include "common/StageTrace.h"
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
@@ -184,6 +187,7 @@ void ResidentController::SetResidentMode(bool on) {
     }
     Job->Capturing = false;
     toldTakenKeys_ = false;
+    toldFailure_ = false;
     GrabHotKeys(true);
     // Ready the grab now, while nobody waits for a shot, so that the first
     // Print Screen is as quick as the ones after it.
@@ -196,7 +200,7 @@ void ResidentController::SetResidentMode(bool on) {
     if (HotKeys != nullptr) HotKeys->Ungrab();
     if (TrayIcon != nullptr) {
       TrayIcon->hide();
-      TrayIcon->setToolTip(TrayToolTip());
+      ShowToolTip(TrayToolTip());
     }
     if (minimisedResident_) {
       minimisedResident_ = false;
@@ -242,15 +246,14 @@ void ResidentController::TellTakenKeys(bool tellUser) {
   if (takenKeys_ == 0) {
     // All ours (again): nothing more to say.
     GrabRetry->stop();
-    if (TrayIcon != nullptr) TrayIcon->setToolTip(TrayToolTip());
+    ShowToolTip(TrayToolTip());
     return;
   }
   const QString keys = TakenKeysText(takenKeys_);
   if (TrayIcon != nullptr) {
-    TrayIcon->setToolTip(
-        TrayText::tr("VelnorTOOL\n%1 キーは他のプログラムが使用中です。\n"
-                     "代わりに velnortool --capture をショートカットに割り当てられます。")
-            .arg(keys));
+    ShowToolTip(TrayText::tr("VelnorTOOL\n%1 キーは他のプログラムが使用中です。\n"
+                             "代わりに velnortool --capture をショートカットに割り当てられます。")
+                    .arg(keys));
     // Said once per entry into resident mode, however the keys come and go.
     if (tellUser && !toldTakenKeys_) {
       toldTakenKeys_ = true;
@@ -368,9 +371,63 @@ void ResidentController::Exit1Click() {
   form_.close();
 }
 
-void ResidentController::CaptureFullScreen() { Job->CaptureFullScreen(); }
+void ResidentController::CaptureFullScreen() {
+  Job->CaptureFullScreen();
+  AfterShot();
+}
 
-void ResidentController::CaptureActiveWindow() { Job->CaptureActiveWindow(); }
+void ResidentController::CaptureActiveWindow() {
+  Job->CaptureActiveWindow();
+  AfterShot();
+}
+
+void ResidentController::AfterShot() {
+  if (Job->LastError.empty()) {
+    StoreCountAfterShot();
+    toldFailure_ = false;
+    if (!lastFailure_.isEmpty()) {
+      lastFailure_.clear();
+      ShowToolTip(toolTipBase_.isEmpty() ? TrayToolTip() : toolTipBase_);
+    }
+  } else {
+    TellShotFailure();
+  }
+}
+
+// Also after a close that ran while the shot was starting (the icon swap
+// lets it through): that close saved the number this shot went on to take,
+// and this store puts the next one over it.
+void ResidentController::StoreCountAfterShot() {
+  if (form_.Binding == nullptr) return;
+  try {
+    form_.Binding->StoreCount();
+  } catch (const std::exception&) {
+    // The close's save writes the counter again and tells why it cannot.
+  }
+}
+
+// A failed shot is never silent: the tray says why (the file and the
+// system's reason) and so does stderr, once for a run of failures (the
+// timer's ticks against a folder that went away), while the tooltip shows
+// the latest until a shot succeeds. Entering resident mode starts a new run.
+void ResidentController::TellShotFailure() {
+  lastFailure_ = FailureLine ? FailureLine(*Job) : QString::fromStdString(Job->LastError).trimmed();
+  ShowToolTip(toolTipBase_.isEmpty() ? TrayToolTip() : toolTipBase_);
+  if (toldFailure_) return;
+  toldFailure_ = true;
+  std::fprintf(stderr, "velnortool: %s\n", lastFailure_.toUtf8().constData());
+  std::fflush(stderr);
+  if (TrayIcon != nullptr) {
+    TrayIcon->showMessage(QStringLiteral("VelnorTOOL"), lastFailure_, QSystemTrayIcon::Warning,
+                          15000);
+  }
+}
+
+void ResidentController::ShowToolTip(const QString& base) {
+  toolTipBase_ = base;
+  if (TrayIcon == nullptr) return;
+  TrayIcon->setToolTip(lastFailure_.isEmpty() ? base : base + QStringLiteral("\n") + lastFailure_);
+}
 
 void ResidentController::SetTrayIcon(TrayIconKind icon) {
   if (TrayIcon != nullptr)

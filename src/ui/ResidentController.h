@@ -53,6 +53,10 @@ class ResidentController final : public QObject, public CaptureHost {
   QTimer* GrabRetry = nullptr;
   // Whether the desktop shows tray icons; unset, the toolkit is asked.
   std::function<bool()> TrayAvailable;
+  // The line that tells the user why the job's last shot failed (the
+  // program start gives the words `velnortool --capture` prints, in the
+  // user's language); unset, the job's own message.
+  std::function<QString(const CaptureJob&)> FailureLine;
 
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);
@@ -87,6 +91,13 @@ class ResidentController final : public QObject, public CaptureHost {
   void TellTakenKeys(bool tellUser);
   // The tray message about keys another program holds.
   void ShowTakenKeysMessage(const QString& keys, int waited);
+  // After each shot of the resident program: a shot that took its number
+  // stores the counter; a failure is told (see ResidentController.cpp).
+  void AfterShot();
+  void StoreCountAfterShot();
+  void TellShotFailure();
+  // `base`, and the last shot's failure under it while there is one.
+  void ShowToolTip(const QString& base);
 
   TFMain& form_;
   bool resident_ = false;
@@ -94,6 +105,9 @@ class ResidentController final : public QObject, public CaptureHost {
   unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
   bool grabbing_ = false;           // HotKeys->Grab() is running
   bool toldTakenKeys_ = false;      // the message has been shown since entering
+  QString toolTipBase_;             // the tooltip without the failure; empty: the plain one
+  QString lastFailure_;             // why the last shot failed; empty once one succeeds
+  bool toldFailure_ = false;        // this run of failed shots has had its message
 };
 
 }  // namespace velnor

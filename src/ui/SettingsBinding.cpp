@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settings/AutostartEntry.h"
+#include "settings/CountStore.h"
 #include "settings/ExePaths.h"
 #include "settings/ExistingFolder.h"
 #include "settings/IniFile.h"
@@ -112,6 +113,8 @@ void SettingsBinding::Load() {
   ExeName = paths.ExeName;
   ExeDir = paths.ExeDir;
   Settings loaded{};
+  const bool storable =
+      ProbeSettingsFile(SettingsFilePath(ExeDir)) != SettingsFileState::Unreadable;
   {
     // Read once into memory and released before the window changes.
     const IniFile ini(SettingsFilePath(ExeDir));
@@ -122,14 +125,14 @@ void SettingsBinding::Load() {
   // is no number ends the program here (EConvertError), before the window
   // is usable and with the file left as it was.
   ToWindow(CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir)));
+  countStorable_ = storable;
 }
 
 void SettingsBinding::Save() {
   Settings s = FromWindow();
-  if (!s.keepCount) {
-    resident_.Job->ShotCount = 1;
-    s.count = 1;
-  }
+  // The counter in memory stays: a shot that a close interrupted (the
+  // capture icon's swap lets the close run) still takes its own number.
+  if (!s.keepCount) s.count = 1;
 
   if (s.startup) {
     if (!ExeName.empty()) WriteAutostartEntry(ExeName);
@@ -143,6 +146,11 @@ void SettingsBinding::Save() {
   WriteSettings(ini, s);
   // One atomic replace: the save lands whole or the old file stays.
   ini.Flush();
+}
+
+void SettingsBinding::StoreCount() {
+  if (!countStorable_ || !form_.CheckBox2->isChecked()) return;
+  StoreShotCount(SettingsFilePath(ExeDir), resident_.Job->ShotCount);
 }
 
 }  // namespace velnor

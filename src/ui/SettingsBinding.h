@@ -29,6 +29,11 @@ class SettingsBinding {
   // The window (and the shot counter) into setting.ini, and the autostart
   // entry made or removed.
   void Save();
+  // The shot counter alone into setting.ini, after a shot took its number,
+  // where its stored value matters: the counter is kept across runs, and
+  // the file could be read at start (or there was none). Throws
+  // ESettingsWriteError when the file cannot be replaced.
+  void StoreCount();
 
   std::string ExeName;  // full path of the running program, set by Load
   std::string ExeDir;   // its folder, ending in "/"
@@ -36,6 +41,10 @@ class SettingsBinding {
  private:
   TFMain& form_;
   ResidentController& resident_;
+  // Set by Load: what stood at the settings file's path at start. Until a
+  // load, and after one that found the file unreadable, the counter is
+  // never stored.
+  bool countStorable_ = false;
 };
 
 }  // namespace velnor

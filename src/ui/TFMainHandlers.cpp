@@ -69,6 +69,15 @@ void TFMain::StartButtonClick() {
     Button1->click();
     return;
   }
+  // Every shot would fail there. The window comes up too: the automatic
+  // start presses this button with the window not shown.
+  if (!IsWritableFolder(folder.toStdString())) {
+    Warn(this, MessageText::tr("指定されたフォルダに書き込めません"));
+    show();
+    Page->setCurrentIndex(kSaveTab);
+    Button1->click();
+    return;
+  }
   // The field's own flag: it may be "shown" while the whole window is not.
   if (!Edit3->isHidden() && Edit3->text().isEmpty()) {
     Warn(this, MessageText::tr("ファイル名の文字例を指定して下さい"));

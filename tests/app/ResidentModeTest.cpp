@@ -16,13 +16,19 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ProgramCommands.h"
+#include "common/UserLanguage.h"
+#include "image/Bitmap.h"
 #include "platform/X11HotKeySource.h"
 #include "support/FakeScreenSource.h"
+#include "support/ImageOracle.h"
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
@@ -280,6 +286,50 @@ TEST(HeldKeys, TooltipNamesTheTakenKeysUntilARetryGetsThem) {
   const int grabs = keys.grabs;
   QApplication::processEvents();
   EXPECT_EQ(keys.grabs, grabs);
+}
+
+// A failed shot is not silent: one line on stderr (and the same in a tray
+// message) for a run of failures, in the words `velnortool --capture`
+// prints, and the tooltip keeps the latest failure until a shot succeeds.
+TEST_F(ResidentMode, FailedShotsAreToldOncePerRunAndStayInTheTooltip) {
+  ResidentController& resident = *form.Resident;
+  resident.FailureLine = [](const CaptureJob& job) {
+    return QString::fromStdString(ShotFailureLine(UserLanguage::English, job));
+  };
+  screen.root = Bitmap(64, 48, PixelFormat::Xrgb32());
+  test::TempDir folder;
+  const std::string gone = folder.File("gone");
+  CaptureSnapshot& snapshot = resident.Job->Snapshot;
+  snapshot.SaveFormat = 0;
+  snapshot.NameMode = 1;
+  snapshot.SavePath = gone + "/";
+  const std::string why = "cannot create " + gone + "/ScreenShot001.bmp: " + std::strerror(ENOENT);
+  const QString plain = QStringLiteral("VelnorTOOL");
+  const QString failed = plain + QStringLiteral("\n") + QString::fromStdString(why);
+  form.CheckBox3->setChecked(true);
+  GoResident();
+
+  // The timer's ticks, Print and the menu fail alike: one message.
+  testing::internal::CaptureStderr();
+  resident.TimerTimer();
+  resident.TimerTimer();
+  emit keys.Pressed(HotKey::WholeScreen);
+  resident.N2->trigger();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "velnortool: " + why + "\n");
+  EXPECT_EQ(resident.TrayIcon->toolTip(), failed);
+
+  // A shot that succeeds ends the run; the next failure is told again.
+  snapshot.SavePath = folder.Path().string() + "/";
+  testing::internal::CaptureStderr();
+  resident.CaptureActiveWindow();
+  EXPECT_EQ(resident.TrayIcon->toolTip(), plain);
+  snapshot.SavePath = gone + "/";
+  resident.TimerTimer();
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "velnortool: cannot create " + gone + "/ScreenShot002.bmp: " + std::strerror(ENOENT) + "\n");
+  EXPECT_TRUE(resident.TrayIcon->toolTip().startsWith(plain + QStringLiteral("\ncannot create")));
+  resident.SetResidentMode(false);
 }
 
 TEST_F(ResidentMode, TrayGesturesAndSettingsItemLeaveResidentMode) {

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "ScopedEnvironment.h"
 #include "SettingsFiles.h"
 #include "common/Errors.h"
 #include "settings/AutostartEntry.h"
+#include "settings/CountStore.h"
 #include "settings/ExePaths.h"
 #include "settings/ExistingFolder.h"
 #include "settings/Settings.h"
@@ -231,6 +234,60 @@ TEST(AutostartEntry, FailedWriteRaises) {
   // usable autostart folder cannot receive the entry.
   std::filesystem::create_directories(dir.Path() / "config/autostart/VelnorTool.desktop/x");
   EXPECT_THROW(WriteAutostartEntry("/usr/bin/velnortool"), EAutostartWriteError);
+}
+
+// The counter stored after a shot: its value alone changes, in a file the
+// program reads; a new file gets the close's layout with the values a
+// missing file reads as; whatever cannot be read stays as it is.
+TEST(StoreShotCount, RewritesTheCounterAloneAndNothingItCannotRead) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // what stands at the path before
+    bool stored;
+    std::string after;  // the file's bytes afterwards; unchecked when empty
+  };
+  const std::string mine = "; mine\r\n[save]\r\ncount = \"44\" \r\nName=x\r\n[Other]\r\nAuto=1";
+  const Case cases[] = {
+      {"the counter's line", [&] { WriteText(path, mine); }, true,
+       "; mine\r\n[save]\r\ncount=45\r\nName=x\r\n[Other]\r\nAuto=1"},
+      {"no counter yet", [&] { WriteText(path, "[Save]\nName=x\n"); }, true,
+       "[Save]\nName=x\nCount=45\n"},
+      {"no file", [&] { std::filesystem::remove_all(path); }, true,
+       "[Image]\nFormat=0\nQuality=100\nCursor=0\n[Save]\nCount=45\nPath=\nFile=1\n"
+       "Name=ScreenShot\nClear=1\n[Other]\nPage=3\nTimer=0\nInterval=2\nActive=0\nAuto=0\n"
+       "Startup=0\n"},
+      {"a folder", [&] { std::filesystem::create_directory(path); }, false, ""},
+      {"a FIFO (no wait for a writer)", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path);
+    c.make();
+    EXPECT_EQ(StoreShotCount(path, 45), c.stored);
+    if (!c.after.empty()) {
+      EXPECT_EQ(ReadText(path), c.after);
+    }
+    if (!c.stored) {
+      EXPECT_EQ(ProbeSettingsFile(path), SettingsFileState::Unreadable);
+    }
+  }
+  std::filesystem::remove_all(path);
+
+  // The folder the file lives in is made as the save makes it.
+  const std::string nested = dir.File("config/VelnorTOOL/setting.ini");
+  EXPECT_TRUE(StoreShotCount(nested, 7));
+  EXPECT_NE(ReadText(nested).find("\nCount=7\n"), std::string::npos);
+
+  if (::geteuid() != 0) {
+    WriteText(path, mine);
+    ::chmod(path.c_str(), 0);
+    EXPECT_FALSE(StoreShotCount(path, 45));
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadText(path), mine);
+  }
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "common/Errors.h"
@@ -39,17 +43,27 @@ TEST_F(StartTest, MissingOrWrongFolderWarnsAndOpensThePicker) {
   struct Case {
     QString folder;
     QString message;
+    bool cleared;  // the field is emptied (a folder that is not there)
   };
-  const Case cases[] = {
-      {QString(), QStringLiteral("保存先を指定して下さい")},
+  const QString cannotWrite = QStringLiteral("指定されたフォルダに書き込めません");
+  std::vector<Case> cases = {
+      {QString(), QStringLiteral("保存先を指定して下さい"), true},
       {QString::fromStdString((folder_.Path() / "gone").string()),
-       QStringLiteral("指定されたフォルダは存在しません")},
-      {QStringLiteral("   "),
-       QStringLiteral("指定されたフォルダは存在しません")},  // spaces are not "empty"
+       QStringLiteral("指定されたフォルダは存在しません"), true},
+      {QStringLiteral("   "), QStringLiteral("指定されたフォルダは存在しません"),
+       true},  // spaces are not "empty"
       {QString::fromStdString(folder_.File("file")),
-       QStringLiteral("指定されたフォルダは存在しません")},
+       QStringLiteral("指定されたフォルダは存在しません"), true},
+      // A process's folder in /proc takes no new file, not even from root.
+      {QStringLiteral("/proc/1"), cannotWrite, false},
   };
   { std::ofstream(folder_.File("file")) << "x"; }
+  const std::filesystem::path readOnly = folder_.Path() / "read-only";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::permissions(
+      readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::geteuid() != 0)
+    cases.push_back({QString::fromStdString(readOnly.string()), cannotWrite, false});
   for (const Case& c : cases) {
     main_->Page->setCurrentIndex(3);
     main_->Edit2->setText(c.folder);
@@ -66,7 +80,7 @@ TEST_F(StartTest, MissingOrWrongFolderWarnsAndOpensThePicker) {
     EXPECT_EQ(message.owner, main_.get());
     EXPECT_EQ(watcher.seen[1].kind, QStringLiteral("picker"));
     EXPECT_EQ(main_->Page->currentIndex(), 1);
-    EXPECT_TRUE(main_->Edit2->text().isEmpty());
+    EXPECT_EQ(main_->Edit2->text(), c.cleared ? QString() : c.folder);
     EXPECT_FALSE(Resident());
     EXPECT_TRUE(main_->Resident->Job->Snapshot.SavePath.empty());
   }
@@ -123,6 +137,8 @@ TEST_F(StartTest, WarningsSpeakEnglishOutsideAJapaneseLocale) {
        QStringLiteral("The chosen folder does not exist.")},
       {QString::fromStdString(folder_.Path().string()), QString(),
        QStringLiteral("Please enter the text for the file names.")},
+      {QStringLiteral("/proc/1"), QStringLiteral("ScreenShot"),
+       QStringLiteral("You cannot save into the chosen folder.")},
   };
   for (const Case& c : cases) {
     main_->Edit2->setText(c.folder);
@@ -178,18 +194,28 @@ TEST_F(StartTest, AutoStartFromTheSettingsFile) {
   SetSettingsFilePathForTesting(ini);
   struct Case {
     const char* name;
+    std::string folder;
     const char* nameLine;
     bool resident;
+    const char* message;  // the refusal, when not resident
   };
+  const std::string ours = folder_.Path().string();
   for (const Case& c :
-       {Case{"valid settings", "Name=shot", true}, Case{"empty name", "Name=", false}}) {
+       {Case{"valid settings", ours, "Name=shot", true, ""},
+        Case{"empty name", ours, "Name=", false, "ファイル名の文字例を指定して下さい"},
+        // A copy whose own folder it cannot write (one a package left owned
+        // by root) does not go into the tray to fail every shot.
+        Case{"folder it cannot write", "/proc/1", "Name=shot", false,
+             "指定されたフォルダに書き込めません"}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     // A new window without the folder StartTest types in: this one comes
     // from the settings file.
     MainWindowTest::SetUp();  // NOLINT(bugprone-parent-virtual-call)
-    std::ofstream(ini) << "[Save]\nPath=" << folder_.Path().string() << "\nFile=1\n"
+    std::ofstream(ini) << "[Save]\nPath=" << c.folder << "\nFile=1\n"
                        << c.nameLine << "\n[Other]\nPage=0\nAuto=1\n";
+    // The program start makes the folder picker after the form's creation.
+    main_->FolderPicker = nullptr;
     ModalWatcher watcher;
     main_->FormCreate();
     EXPECT_FALSE(main_->ShowMainFormOnStart);
@@ -200,9 +226,11 @@ TEST_F(StartTest, AutoStartFromTheSettingsFile) {
       EXPECT_EQ(main_->Resident->Job->Snapshot.NameText, "shot");
     } else {
       ASSERT_EQ(watcher.seen.size(), 1U);
-      EXPECT_EQ(watcher.seen[0].text, QStringLiteral("ファイル名の文字例を指定して下さい"));
+      EXPECT_EQ(watcher.seen[0].text, QString::fromUtf8(c.message));
       EXPECT_EQ(main_->Page->currentIndex(), 1);
-      EXPECT_EQ(main_->focusWidget(), main_->Edit3);
+      if (c.folder == ours) {
+        EXPECT_EQ(main_->focusWidget(), main_->Edit3);
+      }
     }
   }
   SetSettingsFilePathForTesting("");

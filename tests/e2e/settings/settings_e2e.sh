@@ -202,6 +202,20 @@ case "$scenario" in
     grep -qx 'Auto=1' "$ini" || fail "the other settings were not saved"
     ;;
 
+  kill-counter)
+    # Killed outright after a shot (as the toolkit's own _exit ends it when a
+    # Wayland compositor goes away): no close runs, but the shot stored the
+    # counter as it took its number, and nothing else in the file changed.
+    resident_counter_shot
+    kill -KILL "$pid"
+    wait_program
+    # The file as the program started with it, but for the counter.
+    printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=6" "Path=$work/shots" "File=1" \
+      "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$work/expected.ini"
+    cmp -s "$ini" "$work/expected.ini" ||
+      { diff "$work/expected.ini" "$ini" >&2; fail "setting.ini is not the old file with Count=6"; }
+    ;;
+
   sigterm-save-fails)
     # The end of a session while the settings cannot be saved (here a folder
     # that came to sit at setting.ini after the start, which a rename cannot

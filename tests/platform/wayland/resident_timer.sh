@@ -5,7 +5,8 @@
 # each exactly what grim captures, and --capture-window the focused window
 # with its frame. Headless sway has no tray host and cannot minimise: the
 # settings window stays on screen while resident, and --settings brings the
-# settings back. Forced onto XWayland, the one notice.
+# settings back. Forced onto XWayland, the one notice. Last, the compositor
+# ends under it, and the counter is as the last shot left it.
 #   resident_timer.sh VELNORTOOL TEST_WINDOW_APP_ID
 set -euo pipefail
 # shellcheck source=tests/platform/wayland/lib.sh
@@ -75,4 +76,29 @@ pid=
 [ "$(grep -c XWayland "$work/program.log")" = 1 ] || fail "the XWayland notice was not said exactly once"
 grep -qxF "velnortool: Wayland screen capture is not available here, so shots are taken through XWayland: only X11 windows will appear." \
   "$work/program.log" || fail "the XWayland notice is not in English under LANG=C.UTF-8"
+
+# The compositor goes away under the resident program, whose Wayland plugin
+# then ends it at once (_exit, no close): the counter each shot stored is
+# what the next start reads, so no shot would be written over.
+next=$(sed -n 's/^Count=//p' "$work/app/setting.ini")
+printf -v first 'shot%03d.png' "$next"
+"$work/app/velnortool" > "$work/program.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  [ -e "$work/out/$first" ] && break
+  sleep 0.1
+done
+[ -e "$work/out/$first" ] || fail "the timer wrote no $first"
+sleep 0.5  # between two of the timer's shots
+swaymsg exit > /dev/null 2>&1 || true
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program outlived the compositor"
+pid=
+highest=$(find "$work/out" -name 'shot*.png' -printf '%f\n' | sed 's/^shot0*//; s/\.png$//' | sort -n | tail -n1)
+count=$(sed -n 's/^Count=//p' "$work/app/setting.ini")
+[ "$count" -gt "$highest" ] ||
+  fail "setting.ini says Count=$count after the compositor went away, but shot $highest exists"
 echo PASS

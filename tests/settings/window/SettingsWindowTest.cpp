@@ -8,15 +8,20 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ScopedEnvironment.h"
 #include "SettingsFiles.h"
+#include "capture/CaptureSnapshot.h"
 #include "common/Errors.h"
+#include "image/Bitmap.h"
 #include "settings/ExePaths.h"
 #include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
@@ -282,6 +287,89 @@ TEST_F(SettingsWindowTest, FailedWritesRaise) {
   main_->CheckBox6->setChecked(true);
   EXPECT_THROW(main_->SaveSettings(), EAutostartWriteError);
   EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
+// One whole-screen shot through the resident program, as Print takes it,
+// into `folder` with the counter's names (ScreenShot044.bmp).
+void TakeShot(TFMain& window, test::FakeScreenSource& screen, const std::string& folder) {
+  screen.root = Bitmap(64, 48, PixelFormat::Xrgb32());
+  std::filesystem::create_directories(folder);
+  CaptureSnapshot& snapshot = window.Resident->Job->Snapshot;
+  snapshot.SaveFormat = 0;
+  snapshot.NameMode = 1;
+  snapshot.SavePath = folder + "/";
+  window.Resident->CaptureFullScreen();
+}
+
+// A shot that took its number stores the counter at once: a program that
+// ends without its close (killed, or ended at once by the loss of its
+// display) never starts again at a number whose file exists. Where the
+// counter starts over at each run, and where the file could not be read at
+// start, nothing is written.
+TEST_F(SettingsWindowTest, AShotStoresTheCounterWhereItIsKept) {
+  struct Case {
+    const char* name;
+    std::string file;  // empty: no file
+    bool unreadableAtStart;
+    std::string after;
+  };
+  std::vector<Case> cases = {
+      {"kept", "; mine\n[Save]\nCount=44\nClear=1\n", false, "; mine\n[Save]\nCount=45\nClear=1\n"},
+      {"reset at each close", "[Save]\nCount=44\nClear=0\n", false, "[Save]\nCount=44\nClear=0\n"},
+      {"no file yet", "", false, ""},
+  };
+  if (::geteuid() != 0) {
+    cases.push_back({"unreadable at start", "[Save]\nCount=44\n", true, "[Save]\nCount=44\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(IniPath());
+    if (!c.file.empty()) WriteText(IniPath(), c.file);
+    if (c.unreadableAtStart) ::chmod(IniPath().c_str(), 0);
+    main_ = std::make_unique<TFMain>(screen_);
+    try {
+      main_->LoadSettings();
+    } catch (const std::exception&) {
+      // The start may refuse such a file outright.
+    }
+    if (c.unreadableAtStart) ::chmod(IniPath().c_str(), 0600);
+    TakeShot(*main_, screen_, dir_.File("shots"));
+    ASSERT_TRUE(main_->Resident->Job->LastError.empty()) << main_->Resident->Job->LastError;
+    if (c.file.empty()) {
+      EXPECT_NE(ReadText(IniPath()).find("\nCount=2\n"), std::string::npos) << ReadText(IniPath());
+    } else {
+      EXPECT_EQ(ReadText(IniPath()), c.after);
+    }
+  }
+}
+
+// A close that arrives while a shot starts (the icon swap lets it run before
+// the grab) saves first. The shot still takes the number it was due, and the
+// file is left with the number after it, or with 1 where the counter starts
+// over at each run.
+TEST_F(SettingsWindowTest, ACloseDuringAShotNeverLeavesItsNumberBehind) {
+  struct Case {
+    const char* clear;
+    const char* count;
+  };
+  for (const Case& c : {Case{"1", "Count=45"}, Case{"0", "Count=1"}}) {
+    SCOPED_TRACE(std::string("Clear=") + c.clear);
+    const std::string shots = dir_.File(std::string("shots") + c.clear);
+    WriteText(IniPath(), std::string("[Save]\nCount=44\nClear=") + c.clear + "\n");
+    main_ = std::make_unique<TFMain>(screen_);
+    main_->LoadSettings();
+    bool closed = false;
+    QTimer::singleShot(0, main_.get(), [&] {
+      main_->close();
+      closed = true;
+    });
+    TakeShot(*main_, screen_, shots);
+    EXPECT_TRUE(closed);
+    EXPECT_NE(ReadText(IniPath()).find("\n" + std::string(c.count) + "\n"), std::string::npos)
+        << ReadText(IniPath());
+    EXPECT_TRUE(std::filesystem::exists(shots + "/ScreenShot044.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(shots + "/ScreenShot001.bmp"));
+  }
 }
 
 }  // namespace
