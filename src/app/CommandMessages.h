@@ -40,6 +40,9 @@ enum class CommandMessage {
   LockUnsafe,
   SettingsNotSaved,
   EndingWithoutSaving,
+  // The start finds no display to open.
+  NoDisplaySet,
+  CannotOpenDisplay,
 };
 
 std::string CommandText(UserLanguage language, CommandMessage message,

@@ -60,6 +60,17 @@ int main(int argc, char* argv[]) {
   // Wayland where the compositor or the desktop portal gives the shots, X11
   // (through XWayland in a Wayland session) otherwise.
   WaylandBackend wayland = ChooseToolkitPlatform();
+  // Without a display the toolkit would abort the program with a message of
+  // its own; the user is told instead what is missing.
+  if (const auto displays = UnreachableDisplays()) {
+    std::string names;
+    for (const std::string& name : *displays)
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    PrintLogLine(names.empty() ? CommandMessage::NoDisplaySet : CommandMessage::CannotOpenDisplay,
+                 names);
+    return VelnorApplication::kErrorExitCode;
+  }
+
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
