@@ -49,6 +49,10 @@ class ResidentController final : public QObject, public CaptureHost {
   // Said once by the tray when resident mode first shows it (set by the
   // program start: why a Wayland session's shots see only X11 windows).
   QString StartupNotice;
+  // Said once, by the tray and on stderr, at the first entry into resident
+  // mode (set by the program start where Print Screen cannot reach the
+  // program: how to bind a key to the capture command instead).
+  QString KeyBindingNotice;
   // Tries the Print Screen keys again while another program holds them.
   QTimer* GrabRetry = nullptr;
   // Whether the desktop shows tray icons; unset, the toolkit is asked.
@@ -87,6 +91,12 @@ class ResidentController final : public QObject, public CaptureHost {
   void TellTakenKeys(bool tellUser);
   // The tray message about keys another program holds.
   void ShowTakenKeysMessage(const QString& keys, int waited);
+  // The notices said once per run, at the first entry into resident mode.
+  void TellStartupNotices(QSystemTrayIcon& tray);
+  bool HasTray() const;
+  // While the window waits minimised for want of a tray: takes it into the
+  // tray once a tray host appears.
+  void WatchForTrayHost();
 
   TFMain& form_;
   bool resident_ = false;
@@ -94,6 +104,7 @@ class ResidentController final : public QObject, public CaptureHost {
   unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
   bool grabbing_ = false;           // HotKeys->Grab() is running
   bool toldTakenKeys_ = false;      // the message has been shown since entering
+  QTimer* trayWatch_ = nullptr;     // asks for a tray host while minimisedResident_
 };
 
 }  // namespace velnor
