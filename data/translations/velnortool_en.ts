@@ -232,5 +232,21 @@ It works again as soon as the key is free. You can also bind velnortool --captur
         <source>Wayland の画面を取り込めないため XWayland 経由で撮影します。写るのは X11 のウィンドウだけです。</source>
         <translation>Wayland screen capture is not available here, so shots are taken through XWayland: only X11 windows will appear.</translation>
     </message>
+    <message>
+        <source>Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには sway の設定ファイルに bindsym Print exec velnortool --capture を追加してください。</source>
+        <translation>Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add bindsym Print exec velnortool --capture to sway&apos;s configuration file.</translation>
+    </message>
+    <message>
+        <source>Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには「設定」の「キーボード」&gt;「ショートカットの表示とカスタマイズ」&gt;「カスタムショートカット」で velnortool --capture を実行するショートカットを追加してください。</source>
+        <translation>Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add a shortcut that runs velnortool --capture in Settings &gt; Keyboard &gt; View and Customize Shortcuts &gt; Custom Shortcuts.</translation>
+    </message>
+    <message>
+        <source>Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには「システム設定」の「ショートカット」&gt;「カスタムショートカット」(Plasma 5) または「キーボード」&gt;「ショートカット」&gt;「新規追加」&gt;「コマンドまたはスクリプト」(Plasma 6) で velnortool --capture を実行するショートカットを追加してください。</source>
+        <translation>Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add a shortcut that runs velnortool --capture in System Settings &gt; Shortcuts &gt; Custom Shortcuts (Plasma 5) or System Settings &gt; Keyboard &gt; Shortcuts &gt; Add New &gt; Command or Script (Plasma 6).</translation>
+    </message>
+    <message>
+        <source>Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するにはデスクトップのキーボードショートカットの設定で velnortool --capture をキーに割り当ててください。</source>
+        <translation>Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, bind velnortool --capture to a key in the desktop&apos;s keyboard shortcut settings.</translation>
+    </message>
 </context>
 </TS>

@@ -95,9 +95,20 @@ constexpr TextPair<CommandMessage> kTexts[] = {
     {CommandMessage::SettingsNotRead, "the settings file cannot be read: %1",
      "設定ファイルを読み込めません: %1"},
     {CommandMessage::NotARegularFile, "not a regular file", "通常のファイルではありません"},
+    {CommandMessage::NoDisplaySet,
+     "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set (start VelnorTOOL in an "
+     "X11 or Wayland desktop session, or set DISPLAY for X11 or WAYLAND_DISPLAY for Wayland)",
+     "ディスプレイを開けません: DISPLAY も WAYLAND_DISPLAY も設定されていません (X11 か Wayland "
+     "のデスクトップセッションで起動するか、X11 なら DISPLAY、Wayland なら WAYLAND_DISPLAY "
+     "を設定してください)"},
+    {CommandMessage::CannotOpenDisplay,
+     "cannot open display %1 (start VelnorTOOL in an X11 or Wayland desktop session, or set "
+     "DISPLAY for X11 or WAYLAND_DISPLAY for Wayland)",
+     "ディスプレイ %1 を開けません (X11 か Wayland のデスクトップセッションで起動するか、X11 なら "
+     "DISPLAY、Wayland なら WAYLAND_DISPLAY を設定してください)"},
 };
 
-static_assert(ListsEveryMessage(kTexts, CommandMessage::NotARegularFile),
+static_assert(ListsEveryMessage(kTexts, CommandMessage::CannotOpenDisplay),
               "kTexts must list every CommandMessage in order");
 
 }  // namespace

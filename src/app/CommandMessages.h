@@ -43,6 +43,9 @@ enum class CommandMessage {
   EndingWithoutSaving,
   SettingsNotRead,
   NotARegularFile,
+  // The start finds no display to open.
+  NoDisplaySet,
+  CannotOpenDisplay,
 };
 
 std::string CommandText(UserLanguage language, CommandMessage message,

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSessionManager>
+#include <QStringList>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -29,6 +30,44 @@
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
 #include "ui/UiLanguage.h"
+
+namespace {
+
+// Where the program runs on Wayland itself, the Print Screen keys never
+// reach it: how to bind a key to the capture command on this desktop.
+QString KeyBindingNotice() {
+  using velnor::TrayText;
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return {};
+  const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                                   .toLower()
+                                   .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  // sway sets no desktop name of its own; its IPC socket names it.
+  if (desktops.contains(QLatin1String("sway")) ||
+      (desktops.isEmpty() && qEnvironmentVariableIsSet("SWAYSOCK"))) {
+    return TrayText::tr(
+        "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには sway "
+        "の設定ファイルに bindsym Print exec velnortool --capture を追加してください。");
+  }
+  if (desktops.contains(QLatin1String("gnome"))) {
+    return TrayText::tr(
+        "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには「設定」の"
+        "「キーボード」>「ショートカットの表示とカスタマイズ」>「カスタムショートカット」で "
+        "velnortool --capture を実行するショートカットを追加してください。");
+  }
+  if (desktops.contains(QLatin1String("kde"))) {
+    return TrayText::tr(
+        "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
+        "「システム設定」の「ショートカット」>「カスタムショートカット」(Plasma 5) または"
+        "「キーボード」>「ショートカット」>「新規追加」>「コマンドまたはスクリプト」(Plasma 6) で "
+        "velnortool --capture を実行するショートカットを追加してください。");
+  }
+  return TrayText::tr(
+      "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
+      "デスクトップのキーボードショートカットの設定で velnortool --capture "
+      "をキーに割り当ててください。");
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   using namespace velnor;
@@ -56,6 +95,16 @@ int main(int argc, char* argv[]) {
   // Wayland where the compositor or the desktop portal gives the shots, X11
   // (through XWayland in a Wayland session) otherwise.
   WaylandBackend wayland = ChooseToolkitPlatform();
+  // Without a display the toolkit would abort the program with a message of
+  // its own; the user is told instead what is missing.
+  if (const auto displays = UnreachableDisplays()) {
+    std::string names;
+    for (const std::string& name : *displays)
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    PrintLogLine(names.empty() ? CommandMessage::NoDisplaySet : CommandMessage::CannotOpenDisplay,
+                 names);
+    return VelnorApplication::kErrorExitCode;
+  }
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
@@ -107,6 +156,7 @@ int main(int argc, char* argv[]) {
   mainForm->Resident->FailureLine = [language](const CaptureJob& job) {
     return QString::fromStdString(ShotFailureLine(language, job));
   };
+  mainForm->Resident->KeyBindingNotice = KeyBindingNotice();
   TFMain* form = mainForm.get();
   app.SetSaveAtUnexpectedExit([form] {
     bool canClose = true;

@@ -1,5 +1,11 @@
 #include "platform/Platform.h"
 
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+#include <QString>
+
+#include <cstdlib>
 #include <exception>
 #include <optional>
 
@@ -85,6 +91,36 @@ Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland) {
     platform->notice = PlatformNotice::XWaylandOnly;
   }
   return std::move(*platform);
+}
+
+std::optional<std::vector<std::string>> UnreachableDisplays() {
+  const QString plugins = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+  std::vector<std::string> tried;
+  for (const QString& entry : plugins.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString plugin = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (plugin == QLatin1String("xcb")) {
+      const char* display = std::getenv("DISPLAY");
+      if (display == nullptr || *display == '\0') continue;
+      xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+      const bool opened = xcb_connection_has_error(connection) == 0;
+      xcb_disconnect(connection);
+      if (opened) return std::nullopt;
+      tried.emplace_back(display);
+    } else if (plugin.startsWith(QLatin1String("wayland"))) {
+      // A socket handed over by the compositor is the toolkit's to take.
+      if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return std::nullopt;
+      // Unset, the library's default name is tried, as the toolkit does.
+      if (wl_display* connection = wl_display_connect(nullptr)) {
+        wl_display_disconnect(connection);
+        return std::nullopt;
+      }
+      const char* display = std::getenv("WAYLAND_DISPLAY");
+      if (display != nullptr && *display != '\0') tried.emplace_back(display);
+    } else {
+      return std::nullopt;  // a platform of the user's choice, with or without a display
+    }
+  }
+  return tried;
 }
 
 }  // namespace velnor

@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "capture/ScreenSource.h"
 #include "platform/wayland/WaylandBackend.h"
@@ -40,6 +42,13 @@ struct Platform {
 // portal gives them, X11 through XWayland otherwise), unless the user named
 // one in QT_QPA_PLATFORM. Its result goes to OpenPlatform.
 WaylandBackend ChooseToolkitPlatform();
+
+// After ChooseToolkitPlatform, before the application object: the displays
+// Qt's platform plugins would try, when none of them can be opened (the
+// toolkit would abort the program there); empty inside when no display is
+// named at all. Nothing when one can be opened, or when the user chose a
+// platform that needs no display (QT_QPA_PLATFORM=offscreen and the like).
+std::optional<std::vector<std::string>> UnreachableDisplays();
 
 // The first platform that accepts the running session; `app` must exist.
 // `wayland` is ChooseToolkitPlatform's answer (none: not a Wayland session).

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QRect>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -63,6 +64,8 @@ ResidentController::TrayMouse TrayMouseOf(QSystemTrayIcon::ActivationReason reas
 
 // How often keys that another program holds are tried again while resident.
 constexpr int kGrabRetryMs = 3000;
+// How often a tray host is looked for while the window waits minimised.
+constexpr int kTrayWatchMs = 2000;
 
 const QString& TrayToolTip() {
   static const QString text = QStringLiteral("VelnorTOOL");
@@ -167,18 +170,16 @@ void ResidentController::SetResidentMode(bool on) {
     // Shown also where there is no tray yet: the icon appears in a tray host
     // that starts later.
     tray.show();
-    if (!StartupNotice.isEmpty()) {
-      tray.showMessage(QStringLiteral("VelnorTOOL"), StartupNotice);
-      StartupNotice.clear();
-    }
+    TellStartupNotices(tray);
     resident_ = true;
-    if (TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (HasTray()) {
       form_.hide();
     } else {
       // Hidden, the program could not be reached any more: minimised, it
       // stays in the taskbar or window list, and restoring it is the way back.
       minimisedResident_ = true;
       form_.showMinimized();
+      WatchForTrayHost();
     }
     if (form_.CheckBox3->isChecked()) {
       Timer->start();  // the first shot comes one full interval from now
@@ -202,7 +203,7 @@ void ResidentController::SetResidentMode(bool on) {
       TrayIcon->hide();
       ShowToolTip(TrayToolTip());
     }
-    if (minimisedResident_) {
+    if (minimisedResident_ || form_.isMinimized()) {
       minimisedResident_ = false;
       form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
     }
@@ -210,6 +211,47 @@ void ResidentController::SetResidentMode(bool on) {
     form_.raise();
     form_.activateWindow();
   }
+}
+
+void ResidentController::TellStartupNotices(QSystemTrayIcon& tray) {
+  if (!KeyBindingNotice.isEmpty())
+    std::fprintf(stderr, "velnortool: %s\n", KeyBindingNotice.toUtf8().constData());
+  // One message: a second one would replace the first at once.
+  QStringList notices;
+  for (QString* notice : {&StartupNotice, &KeyBindingNotice}) {
+    if (!notice->isEmpty()) notices << *notice;
+    notice->clear();
+  }
+  if (!notices.isEmpty())
+    tray.showMessage(QStringLiteral("VelnorTOOL"), notices.join(QStringLiteral("\n\n")));
+}
+
+bool ResidentController::HasTray() const {
+  return TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// The toolkit has no signal for a tray host that starts after the program
+// (a panel still starting at login): it is asked again every few seconds
+// while the window waits minimised. The window then goes into the tray as
+// if the host had been there from the start.
+void ResidentController::WatchForTrayHost() {
+  if (trayWatch_ == nullptr) {
+    trayWatch_ = new QTimer(this);
+    trayWatch_->setInterval(kTrayWatchMs);
+    connect(trayWatch_, &QTimer::timeout, this, [this] {
+      if (!resident_ || !minimisedResident_) {
+        trayWatch_->stop();
+        return;
+      }
+      if (!HasTray()) return;
+      trayWatch_->stop();
+      minimisedResident_ = false;
+      // Still minimised while hidden: un-minimising now would map the window
+      // again on X11. Leaving resident mode shows it as a normal one.
+      form_.hide();
+    });
+  }
+  trayWatch_->start();
 }
 
 // The source reports each key it could not take while Grab runs; a key that

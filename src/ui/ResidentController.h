@@ -49,6 +49,10 @@ class ResidentController final : public QObject, public CaptureHost {
   // Said once by the tray when resident mode first shows it (set by the
   // program start: why a Wayland session's shots see only X11 windows).
   QString StartupNotice;
+  // Said once, by the tray and on stderr, at the first entry into resident
+  // mode (set by the program start where Print Screen cannot reach the
+  // program: how to bind a key to the capture command instead).
+  QString KeyBindingNotice;
   // Tries the Print Screen keys again while another program holds them.
   QTimer* GrabRetry = nullptr;
   // Whether the desktop shows tray icons; unset, the toolkit is asked.
@@ -98,6 +102,12 @@ class ResidentController final : public QObject, public CaptureHost {
   void TellShotFailure();
   // `base`, and the last shot's failure under it while there is one.
   void ShowToolTip(const QString& base);
+  // The notices said once per run, at the first entry into resident mode.
+  void TellStartupNotices(QSystemTrayIcon& tray);
+  bool HasTray() const;
+  // While the window waits minimised for want of a tray: takes it into the
+  // tray once a tray host appears.
+  void WatchForTrayHost();
 
   TFMain& form_;
   bool resident_ = false;
@@ -108,6 +118,7 @@ class ResidentController final : public QObject, public CaptureHost {
   QString toolTipBase_;             // the tooltip without the failure; empty: the plain one
   QString lastFailure_;             // why the last shot failed; empty once one succeeds
   bool toldFailure_ = false;        // this run of failed shots has had its message
+  QTimer* trayWatch_ = nullptr;     // asks for a tray host while minimisedResident_
 };
 
 }  // namespace velnor

@@ -226,6 +226,50 @@ TEST_F(ResidentMode, WithoutATrayTheWindowIsMinimisedAndRestoringLeaves) {
   EXPECT_TRUE(resident.IsResident());
 }
 
+// A tray host that starts after the program (a panel still starting at
+// login): the window waiting minimised goes into the tray, and comes back
+// from there as a normal window. One that never comes leaves it minimised.
+TEST_F(ResidentMode, ATrayHostThatComesLaterTakesTheMinimisedWindowIntoTheTray) {
+  ResidentController& resident = *form.Resident;
+  bool tray = false;
+  resident.TrayAvailable = [&tray] { return tray; };
+  form.show();
+  resident.SetResidentMode(true);
+  ASSERT_TRUE(form.isMinimized());
+  tray = true;
+  QElapsedTimer clock;
+  clock.start();
+  while (form.isVisible() && clock.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(form.isVisible()) << "the window stayed minimised with a tray host there";
+  EXPECT_TRUE(resident.IsResident());
+  EXPECT_TRUE(resident.TrayIcon->isVisible());
+
+  resident.N1Click();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_FALSE(resident.IsResident());
+}
+
+// The notices of the program's start are said at the first entry into
+// resident mode only: the key binding notice on stderr too.
+TEST_F(ResidentMode, StartupNoticesAreSaidOnceAtTheFirstEntry) {
+  ResidentController& resident = *form.Resident;
+  resident.StartupNotice = QStringLiteral("through XWayland");
+  resident.KeyBindingNotice = QStringLiteral("bind a key");
+  testing::internal::CaptureStderr();
+  resident.SetResidentMode(true);
+  resident.SetResidentMode(false);
+  resident.SetResidentMode(true);
+  // The toolkit may add lines of its own.
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string line = "velnortool: bind a key\n";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+  EXPECT_TRUE(resident.StartupNotice.isEmpty());
+  EXPECT_TRUE(resident.KeyBindingNotice.isEmpty());
+}
+
 // Keys another program holds: every Grab reports them, as the display does.
 class HeldKeysSource final : public HotKeySource {
  public:

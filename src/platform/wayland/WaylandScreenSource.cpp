@@ -205,6 +205,8 @@ struct WaylandScreenSource::State {
   // The compositor's ids of the windows handed out as WindowIds.
   std::map<WindowId, std::string> windows;
   WindowId nextWindow = 1;
+  // Counts the outputs announced so far (Refresh asks a new one's details).
+  unsigned outputsAnnounced = 0;
 
   ~State() {
     for (auto& output : outputs) {
@@ -258,6 +260,15 @@ struct WaylandScreenSource::State {
     DispatchUntil([&done] { return done; });
   }
 
+  // Takes up the outputs added, changed or removed since the last call: the
+  // first round trip delivers the announcements (and binds a new output), a
+  // second one the new output's mode, name and place in the layout.
+  void Refresh() {
+    const unsigned before = outputsAnnounced;
+    Roundtrip();
+    if (outputsAnnounced != before) Roundtrip();
+  }
+
   [[noreturn]] static void Broken() { throw VelnorError("The connection to the compositor broke"); }
 
   const Output* FindOutput(const std::string& name, const Rect& logical) const {
@@ -297,6 +308,7 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     wl_output_add_listener(output->proxy, &kOutputListener, output.get());
     AskPlace(state->layouts, *output);
     state->outputs.push_back(std::move(output));
+    ++state->outputsAnnounced;
   }
 }
 
@@ -344,6 +356,9 @@ std::vector<WaylandScreenSource::OutputInfo> WaylandScreenSource::Outputs() cons
 }
 
 Rect WaylandScreenSource::PrimaryMonitor() {
+  // The compositor's IPC knows the outputs as they are now; this connection
+  // hears of outputs added or removed only when it reads its events.
+  state_->Refresh();
   if (state_->ipc) {
     if (auto focused = state_->ipc->FocusedOutput()) {
       if (const Output* output = state_->FindOutput(focused->name, focused->logical))
@@ -362,7 +377,7 @@ std::optional<Bitmap> WaylandScreenSource::GrabWithCursor(const Rect& area) {
 
 Bitmap WaylandScreenSource::GrabArea(const Rect& area, bool cursor) {
   State& s = *state_;
-  s.Roundtrip();  // outputs that came or went since the last shot
+  s.Refresh();  // outputs that came or went since the last shot
   const Output* output = nullptr;
   int best = 0;
   for (const auto& candidate : s.outputs) {
@@ -449,6 +464,7 @@ std::optional<Rect> WaylandScreenSource::WindowRect(WindowId window) {
   if (known == state_->windows.end()) return std::nullopt;
   std::optional<Rect> logical = state_->ipc->WindowRect(known->second);
   if (!logical) return std::nullopt;
+  state_->Refresh();
   // Into the pixels of the output that holds the window's centre.
   const int cx = logical->left + logical->Width() / 2;
   const int cy = logical->top + logical->Height() / 2;

@@ -5,14 +5,16 @@
 # each exactly what grim captures, and --capture-window the focused window
 # with its frame. Headless sway has no tray host and cannot minimise: the
 # settings window stays on screen while resident, and --settings brings the
-# settings back. Forced onto XWayland, the one notice. Last, the compositor
+# settings back. Print Screen cannot reach it: one line says how to bind a
+# key in sway. Forced onto XWayland, the one notice. Last, the compositor
 # ends under it, and the counter is as the last shot left it.
 #   resident_timer.sh VELNORTOOL TEST_WINDOW_APP_ID
 set -euo pipefail
 # shellcheck source=tests/platform/wayland/lib.sh
 source "$(dirname "$0")/lib.sh"
 resident_setup resident "$1" 1
-"$work/app/velnortool" > "$work/program.log" 2>&1 &
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 XDG_CURRENT_DESKTOP=sway \
+  "$work/app/velnortool" > "$work/program.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 200); do
   [ -e "$work/out/shot002.png" ] && break
@@ -54,6 +56,11 @@ kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
 pid=
 grep -q XWayland "$work/program.log" && fail "the program said it went through XWayland"
+# Print Screen cannot reach the program here: said once, with sway's line.
+[ "$(grep -c 'bindsym Print' "$work/program.log")" = 1 ] ||
+  fail "the key binding notice was not said exactly once"
+grep -qxF "velnortool: Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add bindsym Print exec velnortool --capture to sway's configuration file." \
+  "$work/program.log" || fail "the key binding notice is not sway's, in English"
 same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$capture" \
   -- "$work/grim-window.png" "$window" || fail "shots differ from grim's"
 
