@@ -52,6 +52,19 @@ wait_program() {
   pid=
 }
 
+# A start that stops on an error: the warning box comes up before any
+# settings window, it is answered, and the program ends.
+answer_start_error() {
+  local box
+  box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Warning$' | head -n1)
+  [ -n "$box" ] || fail "no warning box"
+  if xdotool search --onlyvisible --name "$title" > /dev/null; then
+    fail "the settings window showed before the error"
+  fi
+  xdotool windowactivate --sync "$box" key Return
+  wait_program
+}
+
 # Waits for the first window the program creates (in the tray case, its
 # tray icon), so that the program is known to be up.
 wait_for_any_window() {
@@ -147,13 +160,7 @@ case "$scenario" in
     printf '%s\n' "; hand-made" "[Other]" "Interval=abc" "Startup=1" > "$ini"
     cp "$ini" "$work/before.ini"
     start_program
-    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Warning$' | head -n1)
-    [ -n "$box" ] || fail "no warning box"
-    if xdotool search --onlyvisible --name "$title" > /dev/null; then
-      fail "the settings window showed before the error"
-    fi
-    xdotool windowactivate --sync "$box" key Return
-    wait_program
+    answer_start_error
     [ "$status" != 0 ] || fail "the program reported success"
     cmp -s "$ini" "$work/before.ini" || fail "setting.ini changed"
     [ ! -e "$entry" ] || fail "an autostart entry was written"
@@ -166,13 +173,7 @@ case "$scenario" in
     # stderr, and ends without writing anything there.
     mkfifo "$ini"
     start_program
-    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Warning$' | head -n1)
-    [ -n "$box" ] || fail "no warning box"
-    if xdotool search --onlyvisible --name "$title" > /dev/null; then
-      fail "the settings window showed before the error"
-    fi
-    xdotool windowactivate --sync "$box" key Return
-    wait_program
+    answer_start_error
     [ "$status" = 1 ] || fail "exit status $status"
     [ -p "$ini" ] || fail "setting.ini was replaced"
     grep -qF "$ini: not a regular file" "$work/program.log" ||

@@ -28,25 +28,26 @@ import json, sys
 sys.exit(0 if any(o["name"] == sys.argv[1] and o["focused"] for o in json.load(sys.stdin)) else 1)' "$1"
 }
 
+# Waits up to five seconds for the focus to reach output $1.
+wait_for_focus() {
+  for _ in $(seq 1 100); do
+    focused_output "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 swaymsg create_output > /dev/null
 swaymsg 'output HEADLESS-1 position 0 0, output HEADLESS-2 mode 800x600 position 1920 0' > /dev/null
 swaymsg "[app_id=$2] move to output HEADLESS-2, focus" > /dev/null
-for _ in $(seq 1 100); do
-  focused_output HEADLESS-2 && break
-  sleep 0.05
-done
-focused_output HEADLESS-2 || fail "the focus did not move to the new output"
+wait_for_focus HEADLESS-2 || fail "the focus did not move to the new output"
 sleep 0.5  # the new output's first frames and the window redrawn there
 grim -o HEADLESS-2 "$work/grim-added.png"
 added=$("$work/app/velnortool" --capture 2> "$work/command.err") ||
   fail "--capture on the new output: $(cat "$work/command.err")"
 
 swaymsg 'focus output HEADLESS-1' > /dev/null
-for _ in $(seq 1 100); do
-  focused_output HEADLESS-1 && break
-  sleep 0.05
-done
-focused_output HEADLESS-1 || fail "the focus did not come back to the first output"
+wait_for_focus HEADLESS-1 || fail "the focus did not come back to the first output"
 sleep 0.5
 grim -o HEADLESS-1 "$work/grim-first.png"
 first=$("$work/app/velnortool" --capture 2> "$work/command.err") ||
