@@ -24,6 +24,13 @@ VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES libc-l10n locales"
 # Debian package's own checker; shellcheck reads the project's scripts.
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db lintian shellcheck"
 
+# The Windows build of the core (the windows preset): mingw-w64 with the
+# posix thread model, static zlib for it, nasm for libjpeg-turbo's SIMD
+# code, and Wine to run the cross-built tests.
+# shellcheck disable=SC2034
+VELNOR_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm
+  wine64 wine"
+
 # velnor_ensure_packages PACKAGE...: installs what is missing with apt-get
 # when run as root; otherwise prints the exact command and fails.
 velnor_ensure_packages() {

@@ -16,7 +16,7 @@ struct LocalTime {
 
 using LocalClock = std::function<LocalTime()>;
 
-// The system's local time now (localtime_r of the current second).
+// The system's local time now, to the current second.
 LocalTime ReadLocalTime();
 
 }  // namespace velnor

@@ -1,29 +1,20 @@
 #include "common/OutputFile.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/file.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "common/Errors.h"
-#include "common/FileDescriptor.h"
+#include "common/OutputFileSystem.h"
 
 namespace velnor {
 
-namespace {
+using output_file::NameLimits;
 
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+namespace {
 
 // Where the folder part of `path` ends (0 when it names a file in the
 // current folder).
@@ -32,31 +23,9 @@ std::size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::uint64_t RandomWord() {
-  std::uint64_t word = 0;
-  if (::getrandom(&word, sizeof word, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof word)) {
-    return word;
-  }
-  // No entropy yet (very early at boot): the clock and the process are
-  // enough, O_EXCL settles any clash.
-  const auto ticks =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return ticks ^ (static_cast<std::uint64_t>(::getpid()) << 40);
-}
-
-// What the folder of `path` allows: the longest name in bytes (NAME_MAX
-// where the file system does not say) and the longest path the system takes.
-struct NameLimits {
-  std::size_t name;
-  std::size_t path;
-};
-
 NameLimits LimitsFor(const std::string& path) {
   const std::size_t start = NameStart(path);
-  const std::string folder = start == 0 ? std::string(".") : path.substr(0, start);
-  const long name = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  return {name > 0 ? static_cast<std::size_t>(name) : std::size_t{NAME_MAX},
-          std::size_t{PATH_MAX} - 1};
+  return output_file::LimitsFor(start == 0 ? std::string(".") : path.substr(0, start));
 }
 
 // The largest cut <= `at` that ends `text` on a UTF-8 character boundary.
@@ -87,7 +56,7 @@ std::string TemporaryName(const std::string& path, const NameLimits& limits) {
     name.resize(CharacterBoundary(name, name.size() > excess ? name.size() - excess : 0));
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%012llx",
-                static_cast<unsigned long long>(RandomWord() & 0xFFFFFFFFFFFFull));
+                static_cast<unsigned long long>(output_file::RandomWord() & 0xFFFFFFFFFFFFull));
   return path.substr(0, start) + "." + name + suffix;
 }
 
@@ -113,32 +82,6 @@ std::optional<std::string> NumberedName(const std::string& path, unsigned number
   return path.substr(0, cut) + path.substr(part.end, dot - part.end) + suffix + path.substr(dot);
 }
 
-// Gives `from` the name `to` unless `to` exists; errno EEXIST when it does.
-// One step, so two shots can never both take one name.
-bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  // A file system that cannot rename without replacing (NFS) still makes a
-  // second link only where no name is.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return true;
-  }
-  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  // Nor links (FAT): the name is claimed by creating it exclusively, then
-  // the finished file replaces the empty claim.
-  const int claim = ::open(to.c_str(), kCreateFlags, 0666);
-  if (claim < 0) return false;
-  ::close(claim);
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  const int error = errno;
-  ::unlink(to.c_str());
-  errno = error;
-  return false;
-}
-
 }  // namespace
 
 OutputFile::OutputFile(std::string path, ExistingFile existing, ShortenablePart shortenable)
@@ -149,9 +92,8 @@ OutputFile::OutputFile(std::string path, ExistingFile existing, ShortenablePart 
     // Only a regular file is ever replaced. Anything else fails here, before
     // a byte is encoded; a FIFO in particular is never opened, so nothing
     // waits for a reader.
-    struct stat status {};
-    if (::lstat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      throw EFCreateError(path_, S_ISDIR(status.st_mode) ? EISDIR : EEXIST);
+    if (const int refusal = output_file::ReplaceRefusal(path_); refusal != 0) {
+      throw EFCreateError(path_, refusal);
     }
   }
   CreateTemporary();
@@ -161,12 +103,9 @@ void OutputFile::CreateTemporary() {
   const NameLimits limits = LimitsFor(path_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = TemporaryName(path_, limits);
-    fd_ = ::open(temporary.c_str(), kCreateFlags, 0666);
+    fd_ = output_file::CreateLocked(temporary);
     if (fd_ >= 0) {
       temporary_ = std::move(temporary);
-      // Marks the file as being written, for the clean-up of other shots;
-      // a file system without locks still has the clean-up's age rule.
-      (void)::flock(fd_, LOCK_EX | LOCK_NB);
       return;
     }
     if (errno != EEXIST) break;
@@ -175,8 +114,8 @@ void OutputFile::CreateTemporary() {
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (fd_ >= 0) output_file::CloseQuietly(fd_);
+  if (!temporary_.empty()) output_file::Remove(temporary_);
 }
 
 void OutputFile::Write(const void* data, std::size_t size) {
@@ -186,47 +125,20 @@ void OutputFile::Write(const void* data, std::size_t size) {
 
 void OutputFile::WritePieces(const Piece* pieces, std::size_t count) {
   if (fd_ < 0) throw EWriteError(EBADF);
-  // As many pieces per call as the system takes: a file written row by row
-  // from the rows where they lie needs few calls.
-  constexpr std::size_t kMaxPieces = kMaxPiecesPerCall;
-  static_assert(kMaxPieces <= IOV_MAX);
-  std::size_t next = 0;
-  while (next < count) {
-    iovec vec[kMaxPieces];
-    std::size_t n = 0;
-    for (; next < count && n < kMaxPieces; ++next) {
-      if (pieces[next].size == 0) continue;
-      vec[n].iov_base = const_cast<void*>(pieces[next].data);
-      vec[n].iov_len = pieces[next].size;
-      ++n;
-    }
-    // writev may take fewer bytes than handed (a signal, a nearly full disk):
-    // go on from where it stopped until everything is written or it fails.
-    std::size_t first = 0;
-    while (first < n) {
-      ssize_t written = ::writev(fd_, vec + first, static_cast<int>(n - first));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw EWriteError(written < 0 ? errno : ENOSPC);
-      auto left = static_cast<std::size_t>(written);
-      while (first < n && left >= vec[first].iov_len) left -= vec[first++].iov_len;
-      if (first < n) {
-        vec[first].iov_base = static_cast<char*>(vec[first].iov_base) + left;
-        vec[first].iov_len -= left;
-      }
-    }
-  }
+  output_file::WriteAll(fd_, pieces, count);
 }
 
 std::string OutputFile::Commit() {
   // Some file systems report a failed write only at close (NFS, quotas).
   const int fd = std::exchange(fd_, -1);
   if (fd < 0 || temporary_.empty()) throw EWriteError(EBADF);
-  // The lock outlives the close, through a second descriptor, until the
-  // file has its name.
-  const FileDescriptor lockHolder(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (::close(fd) != 0) throw EWriteError(errno);
+  // The lock outlives the close until the file has its name.
+  struct LockHolder {
+    int fd;
+    ~LockHolder() { output_file::CloseLockHolder(fd); }
+  } const lockHolder{output_file::CloseKeepingLock(fd)};
   if (existing_ == ExistingFile::KeepAndNumber) return TakeFreeName();
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw EFCreateError(path_, errno);
+  if (!output_file::Rename(temporary_, path_)) throw EFCreateError(path_, errno);
   temporary_.clear();
   return path_;
 }
@@ -246,7 +158,7 @@ std::string OutputFile::TakeFreeName() {
       }
       name = std::move(*numbered);
     }
-    if (MoveWithoutReplacing(temporary_, name)) {
+    if (output_file::MoveWithoutReplacing(temporary_, name)) {
       temporary_.clear();
       return name;
     }

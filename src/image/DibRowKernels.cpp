@@ -30,17 +30,64 @@ void XrgbToBgr0(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst
   for (; i < pixels; ++i) ClearUnused(src + 4 * i, dst + 4 * i);
 }
 
-// Dropping every fourth byte needs a byte shuffle, which plain x86-64 lacks;
-// the clones let the loader pick the SSSE3 or AVX2 version where it runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("default", "ssse3", "avx2")))
-#endif
-void XrgbToBgr(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t pixels) {
-  for (std::size_t i = 0; i < pixels; ++i) {
-    dst[3 * i] = src[4 * i];
-    dst[3 * i + 1] = src[4 * i + 1];
-    dst[3 * i + 2] = src[4 * i + 2];
+// Dropping every fourth byte needs a byte shuffle, which plain x86-64 lacks:
+// an SSSE3 and an AVX2 version are built beside the plain one, and the one
+// the processor runs is chosen once.
+#define VELNOR_XRGB_TO_BGR_LOOP              \
+  for (std::size_t i = 0; i < pixels; ++i) { \
+    dst[3 * i] = src[4 * i];                 \
+    dst[3 * i + 1] = src[4 * i + 1];         \
+    dst[3 * i + 2] = src[4 * i + 2];         \
   }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+// ELF has indirect functions: the loader makes the choice.
+__attribute__((target_clones("default", "ssse3", "avx2"))) void XrgbToBgr(
+    const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t pixels) {
+  VELNOR_XRGB_TO_BGR_LOOP
 }
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// No indirect functions (Windows executables): the first call chooses.
+namespace {
+
+using RowKernel = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t);
+
+void XrgbToBgrPlain(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+                    std::size_t pixels) {
+  VELNOR_XRGB_TO_BGR_LOOP
+}
+
+__attribute__((target("ssse3"))) void XrgbToBgrSsse3(const std::uint8_t* __restrict src,
+                                                     std::uint8_t* __restrict dst,
+                                                     std::size_t pixels) {
+  VELNOR_XRGB_TO_BGR_LOOP
+}
+
+__attribute__((target("avx2"))) void XrgbToBgrAvx2(const std::uint8_t* __restrict src,
+                                                   std::uint8_t* __restrict dst,
+                                                   std::size_t pixels){VELNOR_XRGB_TO_BGR_LOOP}
+
+RowKernel ChooseXrgbToBgr() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return XrgbToBgrAvx2;
+  if (__builtin_cpu_supports("ssse3")) return XrgbToBgrSsse3;
+  return XrgbToBgrPlain;
+}
+
+}  // namespace
+
+void XrgbToBgr(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+               std::size_t pixels) {
+  static const RowKernel chosen = ChooseXrgbToBgr();
+  chosen(src, dst, pixels);
+}
+#else
+void XrgbToBgr(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+               std::size_t pixels) {
+  VELNOR_XRGB_TO_BGR_LOOP
+}
+#endif
+
+#undef VELNOR_XRGB_TO_BGR_LOOP
 
 }  // namespace velnor

@@ -1,29 +1,13 @@
 #include "writers/png/WorkerPool.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include "writers/png/WorkerPoolSystem.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 namespace velnor {
-
-namespace {
-
-unsigned ProcessorsForUs() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return static_cast<unsigned>(count);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-}  // namespace
 
 unsigned WorkerPool::DefaultParticipants() {
   if (const char* chosen = std::getenv("VELNOR_PNG_THREADS"); chosen != nullptr && *chosen) {
@@ -33,7 +17,7 @@ unsigned WorkerPool::DefaultParticipants() {
       return static_cast<unsigned>(std::min<long>(value, kMaxParticipants));
     }
   }
-  return std::min(ProcessorsForUs(), kMaxParticipants);
+  return std::min(worker_pool::ProcessorsForUs(), kMaxParticipants);
 }
 
 WorkerPool& WorkerPool::Shared() {
@@ -43,19 +27,14 @@ WorkerPool& WorkerPool::Shared() {
 
 WorkerPool::WorkerPool(unsigned participants) {
   if (participants <= 1) return;
-  // Signals stay with the program's own threads: the workers start with
-  // every signal blocked.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    threads_.reserve(participants - 1);
-    for (unsigned i = 1; i < participants; ++i) threads_.emplace_back([this] { Loop(); });
-  } catch (const std::system_error&) {
-    // Fewer threads: the work still gets done, by the caller if need be.
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  worker_pool::StartWithSignalsBlocked([this, participants] {
+    try {
+      threads_.reserve(participants - 1);
+      for (unsigned i = 1; i < participants; ++i) threads_.emplace_back([this] { Loop(); });
+    } catch (const std::system_error&) {
+      // Fewer threads: the work still gets done, by the caller if need be.
+    }
+  });
 }
 
 WorkerPool::~WorkerPool() {
