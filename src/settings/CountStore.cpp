@@ -1,29 +1,19 @@
 #include "settings/CountStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-
-#include "common/FileDescriptor.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
+#include "settings/SettingsErrors.h"
 #include "settings/SettingsLocation.h"
 
 namespace velnor {
 
 SettingsFileState ProbeSettingsFile(const std::string& path) {
-  // Without blocking: whatever stands at the path is only looked at.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? SettingsFileState::Missing
-                                               : SettingsFileState::Unreadable;
+  try {
+    return ReadSettingsFileIfAny(path) ? SettingsFileState::Readable : SettingsFileState::Missing;
+  } catch (const ESettingsReadError&) {
+    return SettingsFileState::Unreadable;
   }
-  const FileDescriptor file(fd);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return SettingsFileState::Unreadable;
-  return SettingsFileState::Readable;
 }
 
 bool StoreShotCount(const std::string& path, std::int32_t count) {

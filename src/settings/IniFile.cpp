@@ -77,6 +77,10 @@ std::string EncodeValue(std::string_view value) {
 
 }  // namespace
 
+std::string ReadSettingsFile(const std::string& path) {
+  return ReadSettingsFileIfAny(path).value_or(std::string());
+}
+
 std::string ReadWholeFile(const std::string& path) {
   try {
     return ReadSettingsFile(path);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +80,12 @@ class IniFile {
   std::vector<Line> lines_;
 };
 
-// The settings file's bytes as they are on disk; empty when there is no
-// file. Throws ESettingsReadError as the IniFile constructor does.
+// The settings file's bytes as they are on disk; none when there is no
+// file. Throws ESettingsReadError as the IniFile constructor does. Opens
+// without blocking and refuses anything but a regular file.
+std::optional<std::string> ReadSettingsFileIfAny(const std::string& path);
+
+// The same, empty when there is no file.
 std::string ReadSettingsFile(const std::string& path);
 
 // The file's bytes as they are on disk; empty when it cannot be read.

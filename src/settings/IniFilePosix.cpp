@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "common/FileDescriptor.h"
 #include "settings/IniFile.h"
@@ -10,13 +12,13 @@
 
 namespace velnor {
 
-std::string ReadSettingsFile(const std::string& path) {
+std::optional<std::string> ReadSettingsFileIfAny(const std::string& path) {
   // Without blocking: a FIFO at the path would otherwise hold the start
   // (and the single-instance lock) until someone writes into it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return {};
+    if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     // A socket cannot be opened at all; it is refused for its kind, as
     // every other file that is not a regular one.
     struct stat info {};

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "common/WideText.h"
 #include "settings/IniFile.h"
@@ -8,12 +10,12 @@
 
 namespace velnor {
 
-std::string ReadSettingsFile(const std::string& path) {
+std::optional<std::string> ReadSettingsFileIfAny(const std::string& path) {
   const std::wstring widePath = WideFromUtf8(path);
   const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     throw ESettingsReadError(path, ErrnoFromSystemError(error));
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw ESettingsReadError(path, EISDIR);
@@ -22,7 +24,7 @@ std::string ReadSettingsFile(const std::string& path) {
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     throw ESettingsReadError(path, ErrnoFromSystemError(error));
   }
   struct Closer {
