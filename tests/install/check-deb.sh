@@ -66,6 +66,17 @@ if [ "$mode" = --inspect ]; then
     grep -qxF "$library" "$work/depends" || fail "Depends lacks $library"
   done
   ! grep -q -- '-dev$' "$work/depends" || fail "Depends names a development package"
+  # What the Japanese texts and the native Wayland windows need, and no
+  # more: the peer tools of the tests (grim) are not the program's.
+  recommends=$(field Recommends)
+  for package in fonts-noto-cjk qt6-wayland; do
+    grep -qE "(^|, )$package(\$|,| )" <<< "$recommends" || fail "Recommends lacks $package: $recommends"
+  done
+  ! grep -qw grim <<< "$depends $recommends" || fail "the package asks for grim"
+  # The description tells of both sessions and both languages.
+  for word in Wayland English Japanese; do
+    field Description | grep -qw "$word" || fail "the description does not mention $word"
+  done
   # The long description says more than the summary line.
   [ "$(field Description | tail -n +2 | wc -w)" -ge 40 ] || fail "the long description is short: $(field Description)"
 
