@@ -74,8 +74,11 @@ if [ "$mode" = --inspect ]; then
   done
   ! grep -qw grim <<< "$depends $recommends" || fail "the package asks for grim"
   # The description tells of both sessions and both languages.
+  # (Read once: grep -q ends at its first match, and a writer still
+  # writing into the pipe would fail the pipeline.)
+  description=$(field Description)
   for word in Wayland English Japanese; do
-    field Description | grep -qw "$word" || fail "the description does not mention $word"
+    grep -qw "$word" <<< "$description" || fail "the description does not mention $word"
   done
   # The long description says more than the summary line.
   [ "$(field Description | tail -n +2 | wc -w)" -ge 40 ] || fail "the long description is short: $(field Description)"
