@@ -1,5 +1,5 @@
 # Installation (GNUInstallDirs) and the Debian package (CPack).
-set(VELNOR_APP_ID org.example.VelnorTOOL)
+set(VELNOR_APP_ID io.github.velnortool.VelnorTOOL)
 
 # The settings store keeps setting.ini out of the folder the programs are
 # installed into, whatever the rights of the user who runs them.
@@ -95,17 +95,22 @@ saves the whole primary screen, Alt+Print Screen the active window with its
 frame, and an optional interval timer saves shots on its own. Every shot goes
 into one folder without a dialog, as BMP, progressive JPEG or PNG, named from
 the date and time or from a text and a counter, with the mouse cursor painted
-in if wanted. The settings window and messages are in Japanese.
+in if wanted. The settings window and the messages are in Japanese or
+English, after the user's language.
 
 velnortool-shot takes a single shot from a script or a desktop shortcut and
-prints the path of the file it wrote. Both programs need an X11 session (or
-XWayland).")
+prints the path of the file it wrote. Both programs work in an X11 session
+and natively under Wayland, where the shots come from the compositor's
+screen copy (sway, Hyprland and other wlroots compositors) or from the
+desktop portal (GNOME, KDE Plasma).")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velnortool.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The settings window is in Japanese: without a CJK font its texts show as boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+# Without a CJK font the Japanese texts show as boxes. Qt's Wayland platform
+# runs the windows natively in a Wayland session; without it the program
+# needs XWayland there. An X11 session needs neither.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY velnortool)

@@ -24,6 +24,7 @@
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
+#include "common/ApplicationId.h"
 #include "common/UserLanguage.h"
 #include "platform/Platform.h"
 #include "ui/TFDir.h"
@@ -108,6 +109,9 @@ int main(int argc, char* argv[]) {
 
   VelnorApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
+  // The Wayland app_id: the compositor finds the launcher, and with it the
+  // icon and the name, by it.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   InstallUiTranslation(app);
   // Before the first window, so that the refused start's message carries the
   // program's icon too, not the desktop's generic one.

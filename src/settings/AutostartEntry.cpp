@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "common/ApplicationId.h"
 #include "settings/AtomicReplace.h"
 #include "settings/ExistingFolder.h"
 #include "settings/SettingsErrors.h"
@@ -9,10 +10,22 @@
 
 namespace velnor {
 
-std::string AutostartEntryPath() {
+namespace {
+
+// The name earlier versions gave the entry: still found, so that unticking
+// the box stops the start at login and ticking it leaves one entry.
+std::string EarlierAutostartEntryPath() {
   const std::string config = UserConfigHome();
   if (config.empty()) return {};
   return config + "/autostart/VelnorTool.desktop";
+}
+
+}  // namespace
+
+std::string AutostartEntryPath() {
+  const std::string config = UserConfigHome();
+  if (config.empty()) return {};
+  return config + "/autostart/" + kApplicationId + ".desktop";
 }
 
 std::string QuoteDesktopExec(std::string_view path) {
@@ -67,11 +80,13 @@ void WriteAutostartEntry(std::string_view exeName) {
   if (!ReplaceFileAtomically(path, AutostartEntryText(exeName))) {
     throw EAutostartWriteError(path);
   }
+  ::unlink(EarlierAutostartEntryPath().c_str());
 }
 
 void RemoveAutostartEntry() {
-  const std::string path = AutostartEntryPath();
-  if (!path.empty()) ::unlink(path.c_str());
+  for (const std::string& path : {AutostartEntryPath(), EarlierAutostartEntryPath()}) {
+    if (!path.empty()) ::unlink(path.c_str());
+  }
 }
 
 }  // namespace velnor

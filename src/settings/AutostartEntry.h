@@ -1,6 +1,8 @@
 #pragma once
 // The desktop's autostart entry that starts the program at login:
-// $XDG_CONFIG_HOME/autostart/VelnorTool.desktop.
+// $XDG_CONFIG_HOME/autostart/<application id>.desktop. The entry that
+// earlier versions wrote as VelnorTool.desktop goes when this one is
+// written or removed.
 
 #include <string>
 #include <string_view>

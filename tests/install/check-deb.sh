@@ -66,6 +66,20 @@ if [ "$mode" = --inspect ]; then
     grep -qxF "$library" "$work/depends" || fail "Depends lacks $library"
   done
   ! grep -q -- '-dev$' "$work/depends" || fail "Depends names a development package"
+  # What the Japanese texts and the native Wayland windows need, and no
+  # more: the peer tools of the tests (grim) are not the program's.
+  recommends=$(field Recommends)
+  for package in fonts-noto-cjk qt6-wayland; do
+    grep -qE "(^|, )$package(\$|,| )" <<< "$recommends" || fail "Recommends lacks $package: $recommends"
+  done
+  ! grep -qw grim <<< "$depends $recommends" || fail "the package asks for grim"
+  # The description tells of both sessions and both languages.
+  # (Read once: grep -q ends at its first match, and a writer still
+  # writing into the pipe would fail the pipeline.)
+  description=$(field Description)
+  for word in Wayland English Japanese; do
+    grep -qw "$word" <<< "$description" || fail "the description does not mention $word"
+  done
   # The long description says more than the summary line.
   [ "$(field Description | tail -n +2 | wc -w)" -ge 40 ] || fail "the long description is short: $(field Description)"
 

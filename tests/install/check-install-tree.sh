@@ -26,9 +26,9 @@ done
 stray=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$stray" ] || fail "installed outside the prefix: $stray"
 
-check_launcher "$root/usr/share/applications/org.example.VelnorTOOL.desktop" "$version"
+check_launcher "$root/usr/share/applications/io.github.velnortool.VelnorTOOL.desktop" "$version"
 check_icons "$root/usr/share/icons/hicolor"
-check_metainfo "$root/usr/share/metainfo/org.example.VelnorTOOL.metainfo.xml" "$version"
+check_metainfo "$root/usr/share/metainfo/io.github.velnortool.VelnorTOOL.metainfo.xml" "$version"
 check_man_pages "$root/usr/share/man" "$version"
 
 # The staged tool runs and reports the version the package is named after.

@@ -7,7 +7,7 @@ fail() {
   exit 1
 }
 
-readonly VELNOR_APP_ID=org.example.VelnorTOOL
+readonly VELNOR_APP_ID=io.github.velnortool.VelnorTOOL
 
 # Paths every installation holds, relative to the root it was installed into.
 velnor_expected_files() {
@@ -129,6 +129,10 @@ check_man_pages() {  # MAN_DIR VERSION
     zcat "$dir/$path.1.gz" | preconv | groff -man -Tutf8 2> /dev/null | grep -q '自動キャプチャーを開始する' ||
       fail "$path.1 does not show the start button's caption"
   done
+  # The English page gives the caption an English user sees, too.
+  # (Rendered whole first: grep -q stops reading at its match.)
+  page=$(zcat "$dir/man1/velnortool.1.gz" | groff -man -Tutf8 2> /dev/null | tr -s ' \n' '  ')
+  grep -q 'Start automatic capture' <<< "$page" || fail "man1/velnortool.1 does not show the English caption"
   zcat "$dir/ja/man1/velnortool-shot.1.gz" | preconv | groff -man -Tutf8 -P-bu 2> /dev/null | grep -q '終了ステータス' ||
     fail "the Japanese velnortool-shot.1 is not in Japanese"
 }

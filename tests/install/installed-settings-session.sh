@@ -24,7 +24,7 @@ window=$(xdotool search --onlyvisible --name '^VelnorTOOL ver1\.01 beta$' 2> /de
 # through its class.
 source "$(dirname "$0")/install-checks.sh"
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
-wanted=$(desktop_value /usr/share/applications/org.example.VelnorTOOL.desktop StartupWMClass)
+wanted=$(desktop_value /usr/share/applications/io.github.velnortool.VelnorTOOL.desktop StartupWMClass)
 [ -n "$class" ] && [ "$class" = "$wanted" ] ||
   { echo "window class '$class', launcher's StartupWMClass '$wanted'" >&2; exit 1; }
 

@@ -195,7 +195,9 @@ TEST(AutostartEntry, WrittenValidatedAndRemoved) {
   ScopedEnvironment env;
   env.Set("XDG_CONFIG_HOME", dir.File("config"));
   const std::string exe = "/opt/it's my \"tools\"/back\\slash $dir/velnortool";
-  const std::string entry = dir.File("config") + "/autostart/VelnorTool.desktop";
+  // Named by the application id, as the launcher is.
+  const std::string entry =
+      dir.File("config") + "/autostart/io.github.velnortool.VelnorTOOL.desktop";
   ASSERT_EQ(AutostartEntryPath(), entry);
 
   WriteAutostartEntry(exe);
@@ -215,6 +217,26 @@ TEST(AutostartEntry, WrittenValidatedAndRemoved) {
   EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
+TEST(AutostartEntry, EntryOfTheEarlierNameGoesWhenTheBoxIsSavedEitherWay) {
+  TempDir dir;
+  ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.File("config"));
+  const std::string earlier = dir.File("config") + "/autostart/VelnorTool.desktop";
+  std::filesystem::create_directories(dir.File("config") + "/autostart");
+  WriteText(earlier, "[Desktop Entry]\nType=Application\nName=VelnorTOOL\nExec=/old/velnortool\n");
+
+  // Ticked: one entry, under the current name.
+  WriteAutostartEntry("/usr/bin/velnortool");
+  EXPECT_TRUE(std::filesystem::exists(AutostartEntryPath()));
+  EXPECT_FALSE(std::filesystem::exists(earlier));
+
+  // Unticked: no entry starts the program at login.
+  WriteText(earlier, "[Desktop Entry]\nType=Application\nName=VelnorTOOL\nExec=/old/velnortool\n");
+  RemoveAutostartEntry();
+  EXPECT_FALSE(std::filesystem::exists(AutostartEntryPath()));
+  EXPECT_FALSE(std::filesystem::exists(earlier));
+}
+
 TEST(AutostartEntry, UnusableConfigFolderIsSkippedSilently) {
   TempDir dir;
   ScopedEnvironment env;
@@ -232,7 +254,7 @@ TEST(AutostartEntry, FailedWriteRaises) {
   env.Set("XDG_CONFIG_HOME", dir.File("config"));
   // The entry's own name is taken by a folder with something in it, so the
   // usable autostart folder cannot receive the entry.
-  std::filesystem::create_directories(dir.Path() / "config/autostart/VelnorTool.desktop/x");
+  std::filesystem::create_directories(AutostartEntryPath() + "/x");
   EXPECT_THROW(WriteAutostartEntry("/usr/bin/velnortool"), EAutostartWriteError);
 }
 

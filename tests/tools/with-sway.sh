@@ -71,9 +71,12 @@ for_window [app_id="^velnor-test-"] floating enable, resize set 400 300, move po
 CONFIG
 chmod 644 "$session/config"
 
-"${as_user[@]}" env -i PATH="$PATH" HOME="$session" XDG_RUNTIME_DIR="$runtime" \
-  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$session/config" > "$session/sway.log" 2>&1 &
+# Started from the session folder: the compositor's user may not enter the
+# folder the tests run in (root's home on a fresh machine, mode 0700), and
+# the programs it starts, the terminal's shell included, begin in its folder.
+(cd "$session" && exec "${as_user[@]}" env -i PATH="$PATH" HOME="$session" \
+  XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway -c "$session/config") > "$session/sway.log" 2>&1 &
 pids+=($!)
 
 # The clients' own runtime folder, theirs alone (programs that keep locks
@@ -135,7 +138,8 @@ def walk(n):
 sys.exit(0 if walk(json.load(sys.stdin)) else 1)' "$window"; then ok=1; break; fi
     sleep 0.05
   done
-  [ "$ok" = 1 ] || { echo "the test window did not appear" >&2; exit 1; }
+  # The terminal's own complaints are in the compositor's log.
+  [ "$ok" = 1 ] || { echo "the test window did not appear:" >&2; cat "$session/sway.log" >&2; exit 1; }
   sleep 0.3  # its first frame
 fi
 

@@ -24,7 +24,7 @@ trap cleanup EXIT
 mkdir -p "$work/bin" "$work/shots"
 cp "$program" "$work/bin/velnortool"
 ini="$work/bin/setting.ini"
-entry="$XDG_CONFIG_HOME/autostart/VelnorTool.desktop"
+entry="$XDG_CONFIG_HOME/autostart/io.github.velnortool.VelnorTOOL.desktop"
 title='^VelnorTOOL ver1\.01 beta$'
 
 fail() {

@@ -24,9 +24,11 @@ done
 [ -e "$work/out/shot002.png" ] || { ls -la "$work/out" >&2; fail "the timer wrote no second shot"; }
 
 # With no tray the window could only be minimised, which sway cannot do: it
-# stays on screen, the way back to the settings.
-read -r _ visible _ <<< "$(sway_window velnortool)"
-[ "$visible" = True ] || fail "the resident window is not on screen: '$(sway_window velnortool)'"
+# stays on screen, the way back to the settings. Its app_id is the
+# launcher's name, by which the desktop finds the program's name and icon.
+app_id=io.github.velnortool.VelnorTOOL
+read -r _ visible _ <<< "$(sway_window $app_id)"
+[ "$visible" = True ] || fail "the resident window $app_id is not on screen: '$(sway_window $app_id)'"
 grim "$work/grim.png"
 capture=$("$work/app/velnortool" --capture 2> "$work/command.err") ||
   fail "--capture: $(cat "$work/command.err")"
@@ -48,7 +50,7 @@ window=$("$work/app/velnortool" --capture-window 2> "$work/command.err") ||
 # The way back: --settings ends resident mode with the window still on
 # screen, and captures are refused from then on.
 "$work/app/velnortool" --settings 2> "$work/command.err" || fail "--settings: $(cat "$work/command.err")"
-read -r _ visible _ <<< "$(sway_window velnortool)"
+read -r _ visible _ <<< "$(sway_window $app_id)"
 [ "$visible" = True ] || fail "the settings window is not on screen after --settings"
 "$work/app/velnortool" --capture > /dev/null 2>&1 && fail "--capture worked with the settings window back"
 

@@ -53,7 +53,7 @@ class SettingsWindowTest : public ::testing::Test {
 
   std::string IniPath() const { return dir_.File("setting.ini"); }
   std::string AutostartPath() const {
-    return dir_.File("config") + "/autostart/VelnorTool.desktop";
+    return dir_.File("config") + "/autostart/io.github.velnortool.VelnorTOOL.desktop";
   }
   std::string SaveAndRead() {
     main_->SaveSettings();
