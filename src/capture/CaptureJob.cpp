@@ -118,10 +118,9 @@ Rect CaptureJob::WindowArea(WindowId window, const Rect& monitor) {
 }
 
 std::string CaptureJob::Save(Bitmap& image, ShotPath& path) {
-  const std::int32_t format = Snapshot.SaveFormat;
   // No format chosen: nothing is written, the shot still counts.
-  if (format < 0 || format > 2) return {};
-  return WriteShot(static_cast<ShotFormat>(format), image, Snapshot.JpegQuality,
+  if (Snapshot.SaveFormat == SaveFormat::None) return {};
+  return WriteShot(Snapshot.SaveFormat, image, Snapshot.JpegQuality,
                    [&path](const std::string& extension) { return path.Name(extension); });
 }
 

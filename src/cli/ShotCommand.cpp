@@ -39,21 +39,26 @@ const char* const kShotUsage =
 
 namespace {
 
+// Indexed by the format's number.
 constexpr const char* kFormatNames[] = {"bmp", "jpeg", "png"};
 
-// The format an output file's extension names, if it names one.
-std::optional<std::int32_t> FormatOfExtension(const std::string& path) {
+const char* FormatName(SaveFormat format) { return kFormatNames[static_cast<std::size_t>(format)]; }
+
+// The format an output file's extension names; None if it names none.
+SaveFormat FormatOfExtension(const std::string& path) {
   std::size_t dot = path.rfind('.');
   std::size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return SaveFormat::None;
+  }
   std::string extension;
   for (char c : path.substr(dot + 1)) {
     extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (extension == "bmp") return 0;
-  if (extension == "jpg" || extension == "jpeg") return 1;
-  if (extension == "png") return 2;
-  return std::nullopt;
+  if (extension == "bmp") return SaveFormat::Bmp;
+  if (extension == "jpg" || extension == "jpeg") return SaveFormat::Jpeg;
+  if (extension == "png") return SaveFormat::Png;
+  return SaveFormat::None;
 }
 
 // The counter in a file name of the counter mode: exactly what the name
@@ -108,14 +113,13 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage 
   };
 
   ShotCommand command;
-  command.snapshot.SaveFormat = 2;
+  command.snapshot.SaveFormat = SaveFormat::Png;
   command.snapshot.JpegQuality = 100;
   command.snapshot.NameMode = 0;
   command.snapshot.NameText = "ScreenShot";
   std::optional<std::string> dir;
-  // -1 until --format names one (a plain number: GCC 12 reports a false
-  // "maybe uninitialized" for an optional here).
-  std::int32_t format = -1;
+  // None until --format names one.
+  SaveFormat format = SaveFormat::None;
   bool namingGiven = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -149,11 +153,11 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage 
       command.cursor = true;
     } else if (option == "--format") {
       std::string name = value();
-      format = -1;
-      for (std::int32_t f = 0; f < 3; ++f) {
-        if (name == kFormatNames[static_cast<std::size_t>(f)]) format = f;
+      format = SaveFormat::None;
+      for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png}) {
+        if (name == FormatName(f)) format = f;
       }
-      if (format < 0) throw error(ShotMessage::BadFormat, {name});
+      if (format == SaveFormat::None) throw error(ShotMessage::BadFormat, {name});
     } else if (option == "--quality") {
       std::string text = value();
       std::int32_t quality = number(option, text);
@@ -193,14 +197,13 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage 
     throw error(ShotMessage::EmptyName);
   }
   if (command.output) {
-    std::optional<std::int32_t> named = FormatOfExtension(*command.output);
-    if (format >= 0 && named && format != *named) {
-      throw error(ShotMessage::FormatContradictsExtension,
-                  {kFormatNames[static_cast<std::size_t>(format)], *command.output});
+    const SaveFormat named = FormatOfExtension(*command.output);
+    if (format != SaveFormat::None && named != SaveFormat::None && format != named) {
+      throw error(ShotMessage::FormatContradictsExtension, {FormatName(format), *command.output});
     }
-    if (format < 0 && named) format = *named;
+    if (format == SaveFormat::None) format = named;
   }
-  command.snapshot.SaveFormat = format >= 0 ? format : 2;
+  command.snapshot.SaveFormat = format != SaveFormat::None ? format : SaveFormat::Png;
   std::string folder = dir.value_or(".");
   if (folder.back() != '/') folder += '/';
   command.snapshot.SavePath = folder;

@@ -25,10 +25,6 @@ bool ReadFlag(const IniFile& ini, const SettingKey& key) {
 
 }  // namespace
 
-SaveFormat SaveFormatOf(std::int32_t number) {
-  return number >= 0 && number <= 2 ? static_cast<SaveFormat>(number) : SaveFormat::None;
-}
-
 NamingMode NamingModeOf(std::int32_t number) {
   return number >= 0 && number <= 2 ? static_cast<NamingMode>(number) : NamingMode::None;
 }

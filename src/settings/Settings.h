@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/SaveFormat.h"
+
 namespace velnor {
 
 class IniFile;
 
 // The stored numbers are the list positions of the window; a number outside
-// the list reads as None (no entry selected) and is written back as -1.
-enum class SaveFormat : std::int32_t { None = -1, Bmp = 0, Jpeg = 1, Png = 2 };
+// the list reads as None (no entry selected) and is written back as -1. The
+// save format (SaveFormat, SaveFormatOf) follows the same rule.
 enum class NamingMode : std::int32_t {
   None = -1,
   DateTime = 0,         // the date and time alone
@@ -22,7 +24,6 @@ enum class NamingMode : std::int32_t {
   TextAndDateTime = 2,  // the name text and the date and time
 };
 
-SaveFormat SaveFormatOf(std::int32_t number);
 NamingMode NamingModeOf(std::int32_t number);
 
 struct Settings {

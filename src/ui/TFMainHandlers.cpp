@@ -89,7 +89,7 @@ void TFMain::StartButtonClick() {
 
   const Settings settings = Binding->FromWindow();
   CaptureSnapshot& snapshot = Resident->Job->Snapshot;
-  snapshot.SaveFormat = static_cast<std::int32_t>(settings.format);
+  snapshot.SaveFormat = settings.format;
   // A quality that is no number stops the start right here.
   snapshot.JpegQuality = StrToInt(settings.quality);
   snapshot.NameMode = static_cast<std::int32_t>(settings.naming);

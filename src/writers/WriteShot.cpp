@@ -92,18 +92,20 @@ std::string SavePng(const Bitmap& bitmap, const ShotNamer& name) {
 
 }  // namespace
 
-std::string WriteShot(ShotFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
+std::string WriteShot(SaveFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
                       const ShotNamer& name) {
   std::string written;
   switch (format) {
-    case ShotFormat::Bmp:
+    case SaveFormat::Bmp:
       written = SaveBmp(bitmap, name);
       break;
-    case ShotFormat::Jpeg:
+    case SaveFormat::Jpeg:
       written = SaveJpeg(bitmap, jpegQuality, name);
       break;
-    case ShotFormat::Png:
+    case SaveFormat::Png:
       written = SavePng(bitmap, name);
+      break;
+    case SaveFormat::None:
       break;
   }
   // After the file has its name: the clean-up never delays the shot's file.

@@ -6,12 +6,10 @@
 #include <string>
 
 #include "common/OutputFile.h"
+#include "common/SaveFormat.h"
 #include "image/Bitmap.h"
 
 namespace velnor {
-
-// The numbers are the ones the settings store.
-enum class ShotFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2 };
 
 // Where a shot goes, and what happens to a file that already has the name.
 struct ShotName {
@@ -26,7 +24,8 @@ struct ShotName {
 using ShotNamer = std::function<ShotName(const std::string& extension)>;
 
 // Writes `bitmap` as a BMP file at its own depth, a progressive JPEG file at
-// the low 8 bits of `jpegQuality`, or a PNG file. `name` is asked once,
+// the low 8 bits of `jpegQuality`, or a PNG file; for SaveFormat::None it
+// writes nothing, asks no name and returns "". `name` is asked once,
 // after the writer has taken the bitmap and before the file is created, so a
 // name made from the clock carries the moment of saving. The shot is done
 // with `bitmap` afterwards: the BMP writer may change its unused bytes.
@@ -36,7 +35,7 @@ using ShotNamer = std::function<ShotName(const std::string& extension)>;
 // shots that were killed while writing (see OutputFile::IsTemporaryName and
 // RemoveStaleTemporaries); at the first shot of a run into a folder, and
 // again after ten minutes or once a leftover kept for its youth is old.
-std::string WriteShot(ShotFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
+std::string WriteShot(SaveFormat format, Bitmap& bitmap, std::int32_t jpegQuality,
                       const ShotNamer& name);
 
 }  // namespace velnor

@@ -460,7 +460,7 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
   screen.monitor = {0, 0, 8, 6};
   NoCursorHost host;
   CaptureJob job(screen, host);
-  job.Snapshot.SaveFormat = 2;
+  job.Snapshot.SaveFormat = SaveFormat::Png;
   job.FixedOutputPath = dir.File("gone") + "/a shot.png";
   job.CaptureFullScreen();
   ASSERT_FALSE(job.LastError.empty());

@@ -344,7 +344,7 @@ TEST_F(ResidentMode, FailedShotsAreToldOncePerRunAndStayInTheTooltip) {
   test::TempDir folder;
   const std::string gone = folder.File("gone");
   CaptureSnapshot& snapshot = resident.Job->Snapshot;
-  snapshot.SaveFormat = 0;
+  snapshot.SaveFormat = SaveFormat::Bmp;
   snapshot.NameMode = 1;
   snapshot.SavePath = gone + "/";
   const std::string why = "cannot create " + gone + "/ScreenShot001.bmp: " + std::strerror(ENOENT);

@@ -78,7 +78,7 @@ class CaptureJobTest : public ::testing::Test {
   CaptureJobTest() : screen(log), host(log, job.Capturing) {
     screen.root = MakeRoot(40, 30);
     screen.monitor = {8, 4, 32, 24};  // 24 x 20, not at the root's origin
-    job.Snapshot.SaveFormat = 2;
+    job.Snapshot.SaveFormat = SaveFormat::Png;
     job.Snapshot.NameMode = 1;
     job.Snapshot.SavePath = dir.Path().string() + "/";
     job.ShotCount = 7;
@@ -174,7 +174,7 @@ TEST_F(CaptureJobTest, CursorIsPlacedByItsHotspotRelativeToTheMonitorAndClipped)
       {"top-left corner, clipped", 8, 4, 2, 1},
   };
   host.cursorOn = true;
-  job.Snapshot.SaveFormat = 0;
+  job.Snapshot.SaveFormat = SaveFormat::Bmp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screen.cursor = CursorImage{c.x, c.y, c.xHotspot, c.yHotspot, 3, 2, argb};
@@ -246,7 +246,7 @@ TEST_F(CaptureJobTest, WindowImageKeepsAnIndexedScreenFormatAndItsColours) {
   screen.root = root;
   screen.foreground = 9;
   screen.windowRect = Rect{26, 18, 36, 28};
-  job.Snapshot.SaveFormat = 0;
+  job.Snapshot.SaveFormat = SaveFormat::Bmp;
   job.CaptureActiveWindow();
   ASSERT_EQ(job.LastPath, dir.File("ScreenShot007.bmp"));
   ExpectPixels(job.LastPath, 10, 10, [&](int x, int y) {
@@ -256,7 +256,7 @@ TEST_F(CaptureJobTest, WindowImageKeepsAnIndexedScreenFormatAndItsColours) {
 }
 
 TEST_F(CaptureJobTest, JpegTakesTheLowByteOfTheQualityAndIsProgressive) {
-  job.Snapshot.SaveFormat = 1;
+  job.Snapshot.SaveFormat = SaveFormat::Jpeg;
   auto shoot = [this](std::int32_t quality) {
     job.Snapshot.JpegQuality = quality;
     job.CaptureFullScreen();
@@ -281,7 +281,7 @@ TEST_F(CaptureJobTest, JpegTakesTheLowByteOfTheQualityAndIsProgressive) {
 
 TEST_F(CaptureJobTest, UnknownFormatWritesNothingButCounts) {
   for (std::int32_t format : {3, -1}) {
-    job.Snapshot.SaveFormat = format;
+    job.Snapshot.SaveFormat = SaveFormatOf(format);
     log.clear();
     std::int32_t before = job.ShotCount;
     job.CaptureFullScreen();
@@ -349,7 +349,7 @@ TEST_F(CaptureJobTest, FailedShotKeepsTheCounterButFreesTheJob) {
 
 // The clock stands still: every shot falls in the same second.
 TEST_F(CaptureJobTest, DateTimeNamesNeverReplaceAnEarlierShot) {
-  job.Snapshot.SaveFormat = 0;
+  job.Snapshot.SaveFormat = SaveFormat::Bmp;
   for (std::int32_t mode : {0, 2}) {
     SCOPED_TRACE(mode);
     job.Snapshot.NameMode = mode;
@@ -386,7 +386,7 @@ TEST_F(CaptureJobTest, DateTimeNamesNeverReplaceAnEarlierShot) {
 // time), never from the date and time. Where the name text has no room to
 // give, the error names the numbered file that could not be made.
 TEST_F(CaptureJobTest, NumberedNamesAtTheLimitGiveUpNameText) {
-  job.Snapshot.SaveFormat = 0;
+  job.Snapshot.SaveFormat = SaveFormat::Bmp;
   job.Snapshot.NameMode = 2;
   job.Clock = [] { return LocalTime{12, 31, 23, 59, 59}; };
   const std::string date = "_12月31日23時59分59秒";
@@ -502,7 +502,7 @@ TEST_F(CaptureJobTest, FifoAtTheNameFailsTheShotAtOnce) {
 
 TEST_F(CaptureJobTest, FixedOutputPathIsWrittenExactly) {
   job.FixedOutputPath = dir.File("exact.name");
-  job.Snapshot.SaveFormat = 0;
+  job.Snapshot.SaveFormat = SaveFormat::Bmp;
   job.CaptureFullScreen();
   EXPECT_EQ(job.LastPath, dir.File("exact.name"));
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"exact.name"});

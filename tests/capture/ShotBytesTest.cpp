@@ -126,7 +126,7 @@ TEST(ShotBytesTest, FilesKeepTheirExactBytes) {
     screen.root = c.bits == 32 ? DesktopAt32(*fixture) : DesktopPart(*fixture, c.bits);
     screen.monitor = Rect{0, 0, screen.root.Width(), screen.root.Height()};
     CaptureJob job(screen, host);
-    job.Snapshot.SaveFormat = c.format;
+    job.Snapshot.SaveFormat = SaveFormatOf(c.format);
     job.Snapshot.JpegQuality = c.quality;
     job.FixedOutputPath = dir.File("shot");
     job.CaptureFullScreen();

@@ -132,7 +132,7 @@ TEST_F(ShotToolTest, FilesAreTheCaptureJobsBytesForTheSameScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool);
     CaptureJob job(screen, host);
-    job.Snapshot.SaveFormat = c.format;
+    job.Snapshot.SaveFormat = SaveFormatOf(c.format);
     job.Snapshot.JpegQuality = 90;
     job.FixedOutputPath = dir.File("job");
     job.CaptureFullScreen();

@@ -165,7 +165,7 @@ TEST_F(StartTest, SnapshotTakesTheControlsAndOneFinalSlash) {
     main_->StartButtonClick();
     const CaptureSnapshot& snapshot = main_->Resident->Job->Snapshot;
     EXPECT_EQ(snapshot.SavePath, folder + "/");
-    EXPECT_EQ(snapshot.SaveFormat, 2);
+    EXPECT_EQ(snapshot.SaveFormat, SaveFormat::Png);
     EXPECT_EQ(snapshot.JpegQuality, 75);
     EXPECT_EQ(snapshot.NameMode, 2);
     EXPECT_EQ(snapshot.NameText, "画面");
@@ -181,7 +181,7 @@ TEST_F(StartTest, QualityThatIsNoNumberStopsTheStart) {
   main_->ComboBox2->setCurrentIndex(2);
   main_->Edit1->setText(QStringLiteral("high"));
   EXPECT_THROW(main_->StartButtonClick(), EConvertError);
-  EXPECT_EQ(main_->Resident->Job->Snapshot.SaveFormat, 1);
+  EXPECT_EQ(main_->Resident->Job->Snapshot.SaveFormat, SaveFormat::Jpeg);
   EXPECT_EQ(main_->Resident->Job->Snapshot.NameMode, 1);  // not reached
   EXPECT_FALSE(Resident());
 }

@@ -295,7 +295,7 @@ void TakeShot(TFMain& window, test::FakeScreenSource& screen, const std::string&
   screen.root = Bitmap(64, 48, PixelFormat::Xrgb32());
   std::filesystem::create_directories(folder);
   CaptureSnapshot& snapshot = window.Resident->Job->Snapshot;
-  snapshot.SaveFormat = 0;
+  snapshot.SaveFormat = SaveFormat::Bmp;
   snapshot.NameMode = 1;
   snapshot.SavePath = folder + "/";
   window.Resident->CaptureFullScreen();
