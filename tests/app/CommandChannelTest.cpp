@@ -379,6 +379,11 @@ class WakeUpCounter : public QObject {
 // readable: watching it then would wake the loop again at once, for ever.
 // It is left alone until a descriptor comes free, and the client is served.
 TEST_F(Server, OutOfDescriptorsItWaitsInsteadOfSpinning) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks open a pipe to test whether memory can be
+  // read; with no descriptor left they take good objects for bad ones.
+  GTEST_SKIP() << "needs every descriptor, which the sanitizers' checks use too";
+#endif
   std::vector<std::string> ran;
   CommandServer server([&](const std::string& command) -> std::optional<CommandReply> {
     ran.push_back(command);
