@@ -17,6 +17,13 @@ mkdir -m 700 "$work/runtime"
 cp "$1" "$work/velnortool"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The program's whole environment: a private home and guard, and the
+# sanitizers' options of a sanitizer build (their list of the system's leaks).
+base_env=(PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" VELNORTOOL_GUARD_DIR="$work/runtime")
+for option in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  if [ -n "${!option:-}" ]; then base_env+=("$option=${!option}"); fi
+done
+
 # A display number no X server has: its socket is not there.
 display=:$((1000 + RANDOM % 8000))
 while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((1000 + RANDOM % 8000)); done
@@ -24,7 +31,7 @@ while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((1000 + RANDOM % 8000
 # run LANG LANGUAGE DISPLAY: the program's stderr in $work/err, its status in $status.
 run() {
   status=0
-  env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" VELNORTOOL_GUARD_DIR="$work/runtime" LANG="$1" LANGUAGE="$2" \
+  env -i "${base_env[@]}" LANG="$1" LANGUAGE="$2" \
     ${3:+DISPLAY="$3"} timeout 20 "$work/velnortool" > "$work/out" 2> "$work/err" || status=$?
 }
 
@@ -45,13 +52,13 @@ CASES
 
 # Qt's offscreen platform needs no display: the program starts, and ends
 # on --quit.
-env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" VELNORTOOL_GUARD_DIR="$work/runtime" LANG=C.UTF-8 \
+env -i "${base_env[@]}" LANG=C.UTF-8 \
   QT_QPA_PLATFORM=offscreen "$work/velnortool" > "$work/offscreen.log" 2>&1 &
 pid=$!
 quit=0
 for _ in $(seq 1 200); do
   kill -0 "$pid" 2>/dev/null || break
-  env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" VELNORTOOL_GUARD_DIR="$work/runtime" "$work/velnortool" --quit \
+  env -i "${base_env[@]}" "$work/velnortool" --quit \
     > /dev/null 2>&1 && { quit=1; break; }
   sleep 0.1
 done
