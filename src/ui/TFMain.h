@@ -5,16 +5,20 @@
 //   SettingsBinding     the Settings value to and from the controls, and
 //                       setting.ini loaded and saved through it
 // The form's own body:
-//   TFMainForm.cpp      building the window and its controls
+//   TFMainForm.cpp      building the window from the table of its controls
+//                       (program/ControlTable.h)
 //   TFMainHandlers.cpp  the settings window's handlers
 
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 #include "capture/ScreenSource.h"
+#include "common/UserLanguage.h"
+#include "program/ControlId.h"
 #include "ui/HotKeySource.h"
 #include "ui/ResidentController.h"
 #include "ui/SettingsBinding.h"
@@ -45,6 +49,9 @@ class TFMain : public QWidget {
   ~TFMain() override;
 
   // --- Controls -----------------------------------------------------------
+  // The control made for `id`'s row of the table; the form for Form.
+  QWidget* Widget(ControlId id) const;
+
   QTabWidget* Page = nullptr;
   QWidget* TabSheet1 = nullptr;
   QWidget* TabSheet2 = nullptr;
@@ -143,15 +150,20 @@ class TFMain : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildImageTab();
-  void BuildSaveTab();
-  void BuildOtherTab();
-  void BuildVersionTab();
+  // Makes every control of the table, row by row, in the window's language.
+  void BuildControls();
+  // Where the fonts need more room than the designed ones.
+  void FitToFonts();
+  // The named fields from the controls made.
+  void TakeFields();
   void ConnectHandlers();
   // Runs a key filter over a typed key; true when the key is to be dropped.
   bool FilterTypedKey(QObject* watched, QEvent* event);
   // Runs the name filter over text an input method commits into Edit3.
   void FilterComposedText(QInputMethodEvent* event);
+
+  UserLanguage language_;  // the language the window's texts are in
+  std::array<QWidget*, kControlCount> widgets_{};
 };
 
 }  // namespace velnor

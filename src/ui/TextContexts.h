@@ -2,14 +2,15 @@
 // The translation contexts of the program's texts. Each names a place the
 // user sees, not a class, so that the English texts stay matched to their
 // Japanese sources when the code that shows them moves or is renamed.
-// Use: SettingsWindowText::tr("画像設定"); lupdate finds the calls.
+// Use: TrayText::tr("設定(&S)"); lupdate finds the calls.
 
 #include <QCoreApplication>
 
 namespace velnor {
 
-// Captions, list entries and hints of the settings window's tabs and its
-// start button.
+// The settings window's texts stand in both languages in the table of its
+// controls (program/ControlTable.h); here the translation only says which
+// language it is, so that the window picks its texts in that language.
 class SettingsWindowText {
   Q_DECLARE_TR_FUNCTIONS(SettingsWindow)
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/UserLanguage.h"
+#include "ui/TextContexts.h"
 
 namespace velnor {
 
@@ -19,6 +20,13 @@ std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language) {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QStringLiteral(":/i18n/velnortool_en.qm"))) return nullptr;
   return translator;
+}
+
+UiLanguage InstalledUiLanguage() {
+  // Each translation answers this entry with its own language's code.
+  return SettingsWindowText::tr("ja", "the language of this translation") == QLatin1String("en")
+             ? UiLanguage::English
+             : UiLanguage::Japanese;
 }
 
 void InstallUiTranslation(QCoreApplication& app) {

@@ -24,6 +24,12 @@ UiLanguage LanguageFromEnvironment(const EnvironmentLookup& lookup);
 // which needs none.
 std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language);
 
+// The language of the translation installed in the application: English
+// when the English translation is installed, else Japanese, the source
+// texts' language. The settings window speaks it, its texts coming from the
+// table of its controls in both languages.
+UiLanguage InstalledUiLanguage();
+
 // Installs the translation the user's locale asks for, owned by `app`.
 // Called once at program start, before the first window is made.
 void InstallUiTranslation(QCoreApplication& app);

@@ -2,7 +2,10 @@
 # The English translation covers every text of the windows and messages:
 # lupdate over the sources finds nothing to add to or drop from the .ts
 # file, no entry waits for its translation, and no Japanese text is shown
-# without going through tr().
+# without going through tr(). The settings window's texts are not here:
+# they stand in both languages in the table of its controls
+# (src/program/ControlTable.cpp), which refuses to compile with a text that
+# lacks its English, and its unit test refuses Japanese in an English text.
 #
 #   check-translations.sh LUPDATE TS_FILE INCLUDE_FOLDER SOURCE_FOLDER...
 #
