@@ -192,7 +192,9 @@ TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
   }
 
   Resident = new ResidentController(*this, screen, hotKeys);
-  Binding = std::make_unique<SettingsBinding>(*this, *Resident);
+  FrontEnd = std::make_unique<FormFrontEnd>(*this);
+  ResidentAdapter = std::make_unique<ResidentLinkAdapter>(*Resident);
+  Binding = std::make_unique<SettingsWindow>(*FrontEnd, *ResidentAdapter);
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ConnectHandlers();
 
@@ -359,11 +361,7 @@ void TFMain::ConnectHandlers() {
 
 void TFMain::FormCreate() {
   setWindowTitle(QStringLiteral("VelnorTOOL ver1.01 beta"));
-  LoadSettings();
-  if (CheckBox5->isChecked()) {
-    ShowMainFormOnStart = false;
-    StartButtonClick();
-  }
+  Binding->FormCreate(ShowMainFormOnStart);
 }
 
 void TFMain::FormCloseQuery(bool& canClose) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/UserLanguage.h"
+#include "ui/TextContexts.h"
 
 namespace velnor {
 
@@ -19,6 +20,13 @@ std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language) {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QStringLiteral(":/i18n/velnortool_en.qm"))) return nullptr;
   return translator;
+}
+
+UserLanguage TranslatedLanguage() {
+  // The translation names its own language here.
+  return MessageText::tr("ja", "the language of these texts") == QLatin1String("en")
+             ? UserLanguage::English
+             : UserLanguage::Japanese;
 }
 
 void InstallUiTranslation(QCoreApplication& app) {

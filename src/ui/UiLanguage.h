@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "common/UserLanguage.h"
+
 class QCoreApplication;
 
 namespace velnor {
@@ -23,6 +25,10 @@ UiLanguage LanguageFromEnvironment(const EnvironmentLookup& lookup);
 // The English translation from the program's resources; null for Japanese,
 // which needs none.
 std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language);
+
+// The language of the texts the windows show now: English once the
+// translation is installed, Japanese (the source texts) without it.
+UserLanguage TranslatedLanguage();
 
 // Installs the translation the user's locale asks for, owned by `app`.
 // Called once at program start, before the first window is made.
