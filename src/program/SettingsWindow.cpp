@@ -93,13 +93,14 @@ void SettingsWindow::StartButtonClick() {
   }
 
   const Settings settings = FromWindow();
-  CaptureSnapshot snapshot;
+  CaptureSnapshot& snapshot = resident_.Snapshot();
   snapshot.SaveFormat = settings.format;
   // A quality that is no number stops the start right here.
   snapshot.JpegQuality = StrToInt(settings.quality);
   snapshot.NameMode = static_cast<std::int32_t>(settings.naming);
-  snapshot.SavePath = settings.folder;
-  if (snapshot.SavePath.back() != '/') snapshot.SavePath += '/';
+  std::string savePath = settings.folder;
+  if (savePath.back() != '/') savePath += '/';
+  snapshot.SavePath = savePath;
   snapshot.NameText = settings.nameText;
   resident_.StartShots(snapshot);
 }

@@ -7,6 +7,8 @@
 
 namespace velnor {
 
+CaptureSnapshot& ResidentLinkAdapter::Snapshot() { return resident_.Job->Snapshot; }
+
 void ResidentLinkAdapter::StartShots(const CaptureSnapshot& snapshot) {
   resident_.Job->Snapshot = snapshot;
   resident_.SetResidentMode(true);

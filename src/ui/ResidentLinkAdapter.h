@@ -14,6 +14,7 @@ class ResidentLinkAdapter final : public ResidentLink {
   // `resident` outlives this.
   explicit ResidentLinkAdapter(ResidentController& resident) : resident_(resident) {}
 
+  CaptureSnapshot& Snapshot() override;
   void StartShots(const CaptureSnapshot& snapshot) override;
   void CursorOptionSwitched(bool on) override;
   void IntervalShotsSwitched(bool on) override;

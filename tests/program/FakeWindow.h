@@ -57,12 +57,14 @@ class FakeWindow final : public WindowFrontEnd {
 
 class FakeResident final : public ResidentLink {
  public:
-  std::optional<CaptureSnapshot> started;
-  std::vector<std::string> log;  // "cursor 1", "interval 0", "period 5000"
+  CaptureSnapshot snapshot;                // as the captures read it
+  std::optional<CaptureSnapshot> started;  // what the start handed over
+  std::vector<std::string> log;            // "cursor 1", "interval 0", "period 5000"
   std::uint32_t count = 1;
   int countSets = 0;
 
-  void StartShots(const CaptureSnapshot& snapshot) override { started = snapshot; }
+  CaptureSnapshot& Snapshot() override { return snapshot; }
+  void StartShots(const CaptureSnapshot& fixed) override { started = fixed; }
   void CursorOptionSwitched(bool on) override {
     log.push_back(std::string("cursor ") + (on ? "1" : "0"));
   }

@@ -336,12 +336,17 @@ TEST(SettingsWindowRules, PassingStartHandsTheSnapshotOver) {
     EXPECT_TRUE(rig.window.log.empty()) << c.label;
   }
 
-  // A quality that is no number stops the start.
+  // A quality that is no number stops the start with the format fixed.
   Rig rig;
   rig.window.texts[ControlId::Edit2] = folder.Path();
+  rig.window.indexes[ControlId::ComboBox1] = 2;
+  rig.window.indexes[ControlId::ComboBox2] = 0;
   rig.window.texts[ControlId::Edit1] = "";
   EXPECT_THROW(rig.rules.StartButtonClick(), EConvertError);
   EXPECT_FALSE(rig.resident.started.has_value());
+  EXPECT_EQ(rig.resident.snapshot.SaveFormat, SaveFormat::Png);
+  EXPECT_EQ(rig.resident.snapshot.NameMode, 1);
+  EXPECT_EQ(rig.resident.snapshot.SavePath, "");
 }
 
 TEST(SettingsWindowRules, PickerFillsTheFolderUnlessCancelled) {
