@@ -20,11 +20,12 @@ enum class MessageKind {
 
 class SettingsWindow;
 
-// After every change of a check box's state or an edit's text, whether the
-// user made it or one of the setters below, the front end calls
-// SettingsWindow::Changed with the control; only a change of the value
-// counts, setting the value a control already has is none. A pick of a
-// list entry by the user calls SettingsWindow::Picked; SetIndex does not.
+// After a change of a check box's state or an edit's text, whether the user
+// made it or one of the setters below, the front end calls
+// SettingsWindow::Changed with the control (a front end may leave out the
+// controls Changed ignores); only a change of the value counts, setting the
+// value a control already has is none. A pick of a list entry by the user
+// calls SettingsWindow::Picked; SetIndex does not.
 class WindowFrontEnd {
  public:
   virtual ~WindowFrontEnd() = default;
