@@ -16,8 +16,11 @@ function(velnor_windows_tests name)
 endfunction()
 velnor_windows_tests(core_tests common/IntegerTextTest.cpp image/BitmapTest.cpp)
 velnor_windows_tests(system_parts_tests windows/SystemPartsTest.cpp)
-velnor_windows_tests(program_tests program/ControlTableTest.cpp)
+# The settings window's table and rules, which the Windows window shares.
+velnor_windows_tests(program_tests program/ControlTableTest.cpp program/FakeWindow.cpp
+  program/SettingsWindowRulesTest.cpp)
 target_link_libraries(program_tests PRIVATE velnor_program)
+target_include_directories(program_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/program)
 # The pinned shot bytes: a Linux-side step first hands the desktop fixture
 # over as raw RGB, which Pillow decodes.
 velnor_windows_tests(shot_bytes_tests windows/ShotBytesTest.cpp PROPERTIES

@@ -35,30 +35,8 @@ If that does not help, please tell the authors by mail.</translation>
         <translation>VelnorTOOL is already running.</translation>
     </message>
     <message>
-        <source>保存先を指定して下さい</source>
-        <translation>Please choose the folder to save to.</translation>
-    </message>
-    <message>
-        <source>指定されたフォルダは存在しません</source>
-        <translation>The chosen folder does not exist.</translation>
-    </message>
-    <message>
-        <source>ファイル名の文字例を指定して下さい</source>
-        <translation>Please enter the text for the file names.</translation>
-    </message>
-    <message>
-        <source>このアドレスを開けるアプリケーションがありません
-%1</source>
-        <translation>No application can open this address:
-%1</translation>
-    </message>
-    <message>
         <source>多重起動防止用のロックファイルを安全に使えないため起動を中止します</source>
         <translation>VelnorTOOL will not start: its single-instance lock file cannot be used safely.</translation>
-    </message>
-    <message>
-        <source>指定されたフォルダに書き込めません</source>
-        <translation>You cannot save into the chosen folder.</translation>
     </message>
 </context>
 <context>

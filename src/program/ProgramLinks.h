@@ -13,6 +13,10 @@ namespace velnor {
 class ResidentLink {
  public:
   virtual ~ResidentLink() = default;
+  // The snapshot every capture reads. The start button fixes it in place,
+  // field by field: a quality that is no number stops the start with the
+  // format fixed and the rest as it was (the error then ends the program).
+  virtual CaptureSnapshot& Snapshot() = 0;
   // The start button, once every check passed: shots are taken with
   // `snapshot` from now on, and the program goes resident.
   virtual void StartShots(const CaptureSnapshot& snapshot) = 0;

@@ -2,8 +2,9 @@
 // The main form: the tabbed settings window. Two parts stand behind it:
 //   ResidentController  the resident program: tray icon and menu, hotkeys,
 //                       interval timer, and the capture job it hosts
-//   SettingsBinding     the Settings value to and from the controls, and
-//                       setting.ini loaded and saved through it
+//   SettingsWindow      the window's rules (program/), which see the
+//                       widgets through FormFrontEnd and the resident
+//                       controller through ResidentLinkAdapter
 // The form's own body:
 //   TFMainForm.cpp      building the window from the table of its controls
 //                       (program/ControlTable.h)
@@ -19,9 +20,11 @@
 #include "capture/ScreenSource.h"
 #include "common/UserLanguage.h"
 #include "program/ControlId.h"
+#include "program/SettingsWindow.h"
+#include "ui/FormFrontEnd.h"
 #include "ui/HotKeySource.h"
 #include "ui/ResidentController.h"
-#include "ui/SettingsBinding.h"
+#include "ui/ResidentLinkAdapter.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -105,8 +108,10 @@ class TFMain : public QWidget {
   QLabel* SubIcon = nullptr;  // hidden; the capture icon
 
   // --- The parts behind the window ------------------------------------------
-  ResidentController* Resident = nullptr;  // a child of the form
-  std::unique_ptr<SettingsBinding> Binding;
+  ResidentController* Resident = nullptr;                // a child of the form
+  std::unique_ptr<FormFrontEnd> FrontEnd;                // the widgets as the rules see them
+  std::unique_ptr<ResidentLinkAdapter> ResidentAdapter;  // Resident as the rules see it
+  std::unique_ptr<SettingsWindow> Binding;               // the window's rules
   TFDir* FolderPicker = nullptr;  // set by the program start; null: no picker
   // Opens an address on the version tab; false when nothing can open it.
   std::function<bool(const QUrl&)> OpenUrl;
@@ -138,10 +143,8 @@ class TFMain : public QWidget {
   void Label15MouseLeave(QLabel* Sender);
   void Label17MouseEnter(QLabel* Sender);
   void Label17MouseLeave(QLabel* Sender);
-  // The message with an address nothing could open, selectable for copying.
-  void ShowAddress(const QString& address);
 
-  // --- Settings file (SettingsBinding) --------------------------------------
+  // --- Settings file (SettingsWindow) ---------------------------------------
   void LoadSettings() { Binding->Load(); }
   void SaveSettings() { Binding->Save(); }
 

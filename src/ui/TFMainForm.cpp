@@ -207,7 +207,9 @@ TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
   BuildControls();
 
   Resident = new ResidentController(*this, screen, hotKeys);
-  Binding = std::make_unique<SettingsBinding>(*this, *Resident);
+  FrontEnd = std::make_unique<FormFrontEnd>(*this);
+  ResidentAdapter = std::make_unique<ResidentLinkAdapter>(*Resident);
+  Binding = std::make_unique<SettingsWindow>(*FrontEnd, *ResidentAdapter);
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ConnectHandlers();
 
@@ -364,11 +366,7 @@ void TFMain::ConnectHandlers() {
 
 void TFMain::FormCreate() {
   setWindowTitle(TextOf(Control(ControlId::Form).text, language_));
-  LoadSettings();
-  if (CheckBox5->isChecked()) {
-    ShowMainFormOnStart = false;
-    StartButtonClick();
-  }
+  Binding->FormCreate(ShowMainFormOnStart);
 }
 
 void TFMain::FormCloseQuery(bool& canClose) {

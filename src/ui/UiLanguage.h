@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "common/UserLanguage.h"
+
 class QCoreApplication;
 
 namespace velnor {
