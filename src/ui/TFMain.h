@@ -1,7 +1,8 @@
 #pragma once
 // The main form: the tabbed settings window. Two parts stand behind it:
-//   ResidentController  the resident program: tray icon and menu, hotkeys,
-//                       interval timer, and the capture job it hosts
+//   ResidentController  the Qt side of resident mode (ResidentMode, which
+//                       holds the capture job): tray icon and menu, hotkeys,
+//                       interval timer
 //   SettingsBinding     the Settings value to and from the controls, and
 //                       setting.ini loaded and saved through it
 // The form's own body:

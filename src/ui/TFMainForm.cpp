@@ -367,8 +367,7 @@ void TFMain::FormCreate() {
 }
 
 void TFMain::FormCloseQuery(bool& canClose) {
-  Resident->Job->Capturing = true;
-  SaveSettings();
+  Resident->Mode().SaveOnClose();
   canClose = true;
 }
 

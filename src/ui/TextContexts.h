@@ -19,11 +19,6 @@ class FolderPickerText {
   Q_DECLARE_TR_FUNCTIONS(FolderPicker)
 };
 
-// The tray icon: its menu, its tooltip and its balloon messages.
-class TrayText {
-  Q_DECLARE_TR_FUNCTIONS(Tray)
-};
-
 // Message boxes: their titles and texts.
 class MessageText {
   Q_DECLARE_TR_FUNCTIONS(Messages)

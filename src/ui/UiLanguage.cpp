@@ -21,12 +21,21 @@ std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language) {
   return translator;
 }
 
+namespace {
+
+UiLanguage installedLanguage = UiLanguage::Japanese;
+
+}  // namespace
+
+UiLanguage InstalledUiLanguage() { return installedLanguage; }
+
 void InstallUiTranslation(QCoreApplication& app) {
   std::unique_ptr<QTranslator> translator =
       LoadTranslation(LanguageFromEnvironment([](const char* name) { return std::getenv(name); }));
   if (translator == nullptr) return;
   QCoreApplication::installTranslator(translator.get());
   translator.release()->setParent(&app);
+  installedLanguage = UiLanguage::English;
 }
 
 }  // namespace velnor

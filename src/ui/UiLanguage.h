@@ -28,4 +28,9 @@ std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language);
 // Called once at program start, before the first window is made.
 void InstallUiTranslation(QCoreApplication& app);
 
+// The language InstallUiTranslation installed: Japanese until it has
+// installed the English translation. Texts shown outside tr() (the tray's)
+// follow it.
+UiLanguage InstalledUiLanguage();
+
 }  // namespace velnor
