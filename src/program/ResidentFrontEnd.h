@@ -17,7 +17,7 @@ enum class MenuMark { Cursor, IntervalShots };
 enum class TrayMessageKind {
   Notice,     // the startup notices
   Warning,    // a failed shot
-  TakenKeys,  // keys another program holds: shown only while ResidentMode::TakenKeysTold()
+  TakenKeys,  // keys another program holds: shown only while ResidentMode::TakenKeysMessageDue()
 };
 
 class ResidentFrontEnd {

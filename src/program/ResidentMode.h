@@ -55,7 +55,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   void WindowRestored();
   // Whether the message about taken keys is still due when the front end
   // gets to show it: still resident, and a key still taken.
-  bool TakenKeysTold() const { return resident_ && takenKeys_ != 0; }
+  bool TakenKeysMessageDue() const { return resident_ && takenKeys_ != 0; }
 
   // --- The tray menu ---------------------------------------------------------------
   void MenuSettings() { SetResident(false); }

@@ -260,7 +260,7 @@ void ResidentController::ShowTrayMessage(const std::string& text, TrayMessageKin
 // dropped when the program has left the tray or holds the keys by then.
 void ResidentController::ShowTakenKeysMessage(const QString& text, int waited) {
   constexpr int kStepMs = 100, kMostMs = 2000;
-  if (!mode_->TakenKeysTold() || TrayIcon == nullptr) return;
+  if (!mode_->TakenKeysMessageDue() || TrayIcon == nullptr) return;
   const QRect place = TrayIcon->geometry();
   if ((place.isEmpty() || place.topLeft().isNull()) && waited < kMostMs) {
     QTimer::singleShot(kStepMs, this,

@@ -60,7 +60,7 @@ class FakeFrontEnd final : public ResidentFrontEnd {
   void ShowTrayMessage(const std::string& text, TrayMessageKind kind) override {
     // The taken keys' message waits for the icon's place, and is dropped
     // when it is no longer due by then; this front end shows it at once.
-    if (kind == TrayMessageKind::TakenKeys && !mode->TakenKeysTold()) return;
+    if (kind == TrayMessageKind::TakenKeys && !mode->TakenKeysMessageDue()) return;
     const char* prefix = kind == TrayMessageKind::Notice    ? "notice: "
                          : kind == TrayMessageKind::Warning ? "warning: "
                                                             : "keys: ";
@@ -371,7 +371,7 @@ TEST_F(ResidentCore, TakenKeysAreToldOncePerEntryAndRetried) {
     resident.KeyRetryTick();
     EXPECT_FALSE(keysFront.retry);
     EXPECT_EQ(keysFront.toolTip, "VelnorTOOL");
-    EXPECT_FALSE(resident.TakenKeysTold());
+    EXPECT_FALSE(resident.TakenKeysMessageDue());
 
     // Each entry tells again; leaving ends the retries.
     keysFront.held = c.held;
@@ -380,7 +380,7 @@ TEST_F(ResidentCore, TakenKeysAreToldOncePerEntryAndRetried) {
     EXPECT_EQ(keysFront.messages.size(), 2u);
     resident.SetResident(false);
     EXPECT_FALSE(keysFront.retry);
-    EXPECT_FALSE(resident.TakenKeysTold());
+    EXPECT_FALSE(resident.TakenKeysMessageDue());
     EXPECT_EQ(keysFront.toolTip, "VelnorTOOL");
   }
 }
