@@ -2,6 +2,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
+#include "program/ResidentMode.h"
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
 
@@ -48,26 +49,23 @@ std::string ShotFailureLine(UserLanguage language, const CaptureJob& job) {
 
 std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {
   if (command == "capture" || command == "capture-window") {
-    ResidentController& resident = *form.Resident;
-    if (!resident.IsResident()) {
-      return CommandReply{false, ErrorReply(kReplySettingsWindowOpen)};
+    ResidentMode& resident = form.Resident->Mode();
+    switch (resident.CaptureForCommand(command == "capture-window")) {
+      case ResidentMode::CommandShot::Refused:
+        return CommandReply{false, ErrorReply(kReplySettingsWindowOpen)};
+      case ResidentMode::CommandShot::Busy:
+        return std::nullopt;
+      case ResidentMode::CommandShot::Taken:
+        break;
     }
-    // A shot from a key or the timer lets events run while it works; this
-    // one follows it rather than starting inside it.
-    if (resident.Job->Capturing) return std::nullopt;
-    if (command == "capture") {
-      resident.N2Click();
-    } else {
-      resident.CaptureActiveWindow();
-    }
-    return CaptureReply(*resident.Job);
+    return CaptureReply(resident.Job());
   }
   if (command == "settings") {
-    form.Resident->N1Click();
+    form.Resident->Mode().ShowSettings();
     return CommandReply{true, {}};
   }
   if (command == "quit") {
-    form.Resident->Exit1Click();
+    form.Resident->Mode().Quit();
     return CommandReply{true, {}};
   }
   return CommandReply{false, ErrorReply(kReplyUnknownCommand, command)};

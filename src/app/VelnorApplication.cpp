@@ -1,8 +1,6 @@
 #include "app/VelnorApplication.h"
 
-#include <QSystemTrayIcon>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "app/WarningBox.h"
 #include "common/SystemReason.h"
 #include "common/UserLanguage.h"
+#include "program/ResidentMode.h"
 #include "settings/SettingsErrors.h"
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
@@ -137,21 +136,18 @@ bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
 void VelnorApplication::StopShots() {
   // No hotkey or timer tick may start a shot while the program ends (a
   // message box lets events through).
-  ResidentController* resident = Resident();
-  if (resident != nullptr) {
-    if (resident->Job) resident->Job->Capturing = true;
-    if (resident->Timer != nullptr) resident->Timer->stop();
-  }
+  ResidentMode* resident = Resident();
+  if (resident != nullptr) resident->StopShots();
 }
 
-ResidentController* VelnorApplication::Resident() const {
+ResidentMode* VelnorApplication::Resident() const {
   TFMain* form = qobject_cast<TFMain*>(mainForm_);
-  return form != nullptr ? form->Resident : nullptr;
+  return form != nullptr && form->Resident != nullptr ? &form->Resident->Mode() : nullptr;
 }
 
 void VelnorApplication::HideTrayIcon() const {
-  ResidentController* resident = Resident();
-  if (resident != nullptr && resident->TrayIcon != nullptr) resident->TrayIcon->hide();
+  ResidentMode* resident = Resident();
+  if (resident != nullptr) resident->HideTrayIcon();
 }
 
 void VelnorApplication::ApplicationEventsException(const std::exception_ptr& error) {

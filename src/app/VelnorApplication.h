@@ -11,7 +11,7 @@
 
 namespace velnor {
 
-class ResidentController;
+class ResidentMode;
 
 class VelnorApplication final : public QApplication {
   Q_OBJECT
@@ -68,8 +68,8 @@ class VelnorApplication final : public QApplication {
  private:
   // Stops every shot: the program is ending.
   void StopShots();
-  // The main form's resident controller, or null before the form exists.
-  ResidentController* Resident() const;
+  // The main form's resident mode, or null before the form exists.
+  ResidentMode* Resident() const;
   void HideTrayIcon() const;
   // Registered with std::atexit: runs saveAtExit_ when the process ends
   // while the main form is open.

@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QSessionManager>
 #include <QStringList>
-#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <exception>
@@ -27,6 +26,8 @@
 #include "common/ApplicationId.h"
 #include "common/UserLanguage.h"
 #include "platform/Platform.h"
+#include "program/ResidentMode.h"
+#include "program/ResidentTexts.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
@@ -36,8 +37,9 @@ namespace {
 
 // Where the program runs on Wayland itself, the Print Screen keys never
 // reach it: how to bind a key to the capture command on this desktop.
-QString KeyBindingNotice() {
-  using velnor::TrayText;
+std::string KeyBindingNotice(velnor::UserLanguage language) {
+  using velnor::ResidentText;
+  using velnor::ResidentTextOf;
   if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return {};
   const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
                                    .toLower()
@@ -45,27 +47,15 @@ QString KeyBindingNotice() {
   // sway sets no desktop name of its own; its IPC socket names it.
   if (desktops.contains(QLatin1String("sway")) ||
       (desktops.isEmpty() && qEnvironmentVariableIsSet("SWAYSOCK"))) {
-    return TrayText::tr(
-        "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには sway "
-        "の設定ファイルに bindsym Print exec velnortool --capture を追加してください。");
+    return ResidentTextOf(language, ResidentText::KeysOnSway);
   }
   if (desktops.contains(QLatin1String("gnome"))) {
-    return TrayText::tr(
-        "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには「設定」の"
-        "「キーボード」>「ショートカットの表示とカスタマイズ」>「カスタムショートカット」で "
-        "velnortool --capture を実行するショートカットを追加してください。");
+    return ResidentTextOf(language, ResidentText::KeysOnGnome);
   }
   if (desktops.contains(QLatin1String("kde"))) {
-    return TrayText::tr(
-        "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
-        "「システム設定」の「ショートカット」>「カスタムショートカット」(Plasma 5) または"
-        "「キーボード」>「ショートカット」>「新規追加」>「コマンドまたはスクリプト」(Plasma 6) で "
-        "velnortool --capture を実行するショートカットを追加してください。");
+    return ResidentTextOf(language, ResidentText::KeysOnKde);
   }
-  return TrayText::tr(
-      "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
-      "デスクトップのキーボードショートカットの設定で velnortool --capture "
-      "をキーに割り当ててください。");
+  return ResidentTextOf(language, ResidentText::KeysOnOtherDesktop);
 }
 
 }  // namespace
@@ -145,22 +135,21 @@ int main(int argc, char* argv[]) {
   Platform platform = OpenPlatform(app, std::move(wayland));
   // Told in the terminal or the session's log now, and by the tray once
   // resident mode shows it.
-  QString notice;
+  std::string notice;
   if (platform.notice == PlatformNotice::XWaylandOnly) {
-    notice = TrayText::tr(
-        "Wayland の画面を取り込めないため XWayland 経由で撮影します。"
-        "写るのは X11 のウィンドウだけです。");
+    notice = ResidentTextOf(language, ResidentText::OnlyX11Windows);
   }
-  if (!notice.isEmpty()) std::fprintf(stderr, "velnortool: %s\n", notice.toUtf8().constData());
+  if (!notice.empty()) std::fprintf(stderr, "velnortool: %s\n", notice.c_str());
   // Deleted before the platform it uses; deleting does not run the close
   // query, so an end through the error handler saves nothing.
   auto mainForm = std::make_unique<TFMain>(*platform.screen, platform.hotKeys.get());
   app.SetMainForm(mainForm.get());
-  mainForm->Resident->StartupNotice = notice;
+  ResidentMode& resident = mainForm->Resident->Mode();
+  resident.SetStartupNotice(notice);
+  resident.SetKeyBindingNotice(KeyBindingNotice(language));
   mainForm->Resident->FailureLine = [language](const CaptureJob& job) {
     return QString::fromStdString(ShotFailureLine(language, job));
   };
-  mainForm->Resident->KeyBindingNotice = KeyBindingNotice();
   TFMain* form = mainForm.get();
   app.SetSaveAtUnexpectedExit([form] {
     bool canClose = true;
@@ -194,7 +183,7 @@ int main(int argc, char* argv[]) {
     if (mainForm->ShowMainFormOnStart) mainForm->show();
     exitCode = VelnorApplication::exec();
   }
-  if (mainForm->Resident->TrayIcon != nullptr) mainForm->Resident->TrayIcon->hide();
+  resident.HideTrayIcon();
   app.SetMainForm(nullptr);
   mainForm->FolderPicker = nullptr;
   folderPicker.reset();

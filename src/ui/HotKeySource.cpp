@@ -2,9 +2,7 @@
 
 namespace velnor {
 
-QString HotKeyName(HotKey key) {
-  return key == HotKey::ActiveWindow ? QStringLiteral("Alt+Print") : QStringLiteral("Print");
-}
+QString HotKeyName(HotKey key) { return QString::fromLatin1(HotKeyText(key)); }
 
 HotKeySource::~HotKeySource() = default;
 

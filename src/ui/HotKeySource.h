@@ -2,14 +2,14 @@
 // The resident program's two global keys, whatever the display: Print takes
 // the whole screen, Alt+Print the active window. The display's side (which
 // keys, how they are grabbed and reported) lives in src/platform; the
-// resident controller only grabs, ungrabs and listens.
+// resident mode only grabs, ungrabs and listens.
 
 #include <QObject>
 #include <QString>
 
-namespace velnor {
+#include "program/HotKey.h"
 
-enum class HotKey { WholeScreen, ActiveWindow };
+namespace velnor {
 
 // The key as the user presses it, for messages: "Print" or "Alt+Print".
 QString HotKeyName(HotKey key);

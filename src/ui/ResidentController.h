@@ -1,19 +1,21 @@
 #pragma once
-// The resident program behind the settings window: the tray icon and its
-// menu, the Print Screen hotkeys, the interval timer, and the capture job it
-// hosts. It reads the live options (cursor, interval shots, active window)
-// from the window's check boxes, and shows and hides the window (minimises
-// it instead where the desktop has no tray).
+// The Qt side of resident mode: the tray icon and its menu, the interval
+// timer, the key retry and the Print Screen keys of the display, shown and
+// reported for ResidentMode, which holds the behaviour and the capture job.
+// It reaches the settings window through a WindowLink, and shows and hides
+// the window (minimises it instead where the desktop has no tray).
 
 #include <QObject>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "capture/CaptureJob.h"
 #include "capture/ScreenSource.h"
+#include "program/ResidentFrontEnd.h"
+#include "program/ResidentMode.h"
 #include "ui/HotKeySource.h"
 
 class QAction;
@@ -24,15 +26,20 @@ class QTimer;
 
 namespace velnor {
 
+class FormWindowLink;
 class TFMain;
 
-class ResidentController final : public QObject, public CaptureHost {
+class ResidentController final : public QObject, public ResidentFrontEnd {
   Q_OBJECT
 
  public:
   // `hotKeys` may be null (no global keys); it and `screen` outlive this.
   ResidentController(TFMain& form, ScreenSource& screen, HotKeySource* hotKeys);
   ~ResidentController() override;
+
+  // The behaviour behind this: what the program's start, end and commands
+  // call.
+  ResidentMode& Mode() { return *mode_; }
 
   QTimer* Timer = nullptr;  // interval shots; 2000 ms, stopped; timeout -> TimerTimer
   QMenu* PopupMenu = nullptr;
@@ -44,7 +51,7 @@ class ResidentController final : public QObject, public CaptureHost {
   QAction* N4 = nullptr;                // separator
   QAction* Exit1 = nullptr;             // end the program
   QSystemTrayIcon* TrayIcon = nullptr;  // made the first time the program goes resident
-  std::unique_ptr<CaptureJob> Job;
+  CaptureJob* Job = nullptr;            // Mode()'s
   HotKeySource* HotKeys = nullptr;
   // Said once by the tray when resident mode first shows it (set by the
   // program start: why a Wayland session's shots see only X11 windows).
@@ -53,7 +60,8 @@ class ResidentController final : public QObject, public CaptureHost {
   // mode (set by the program start where Print Screen cannot reach the
   // program: how to bind a key to the capture command instead).
   QString KeyBindingNotice;
-  // Tries the Print Screen keys again while another program holds them.
+  // Tries the Print Screen keys again while another program holds them;
+  // null without global keys.
   QTimer* GrabRetry = nullptr;
   // Whether the desktop shows tray icons; unset, the toolkit is asked.
   std::function<bool()> TrayAvailable;
@@ -65,60 +73,60 @@ class ResidentController final : public QObject, public CaptureHost {
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);
   // In resident mode: in the tray, or minimised where the desktop has none.
-  bool IsResident() const { return resident_; }
-  void WMHotKey(HotKey key);
+  bool IsResident() const { return mode_->IsResident(); }
+  void WMHotKey(HotKey key) { mode_->KeyPressed(key); }
   void WMTrayNotify(TrayMouse what);
-  void TimerTimer();
-  void N1Click();
-  void N2Click();
-  void N5Click();
-  void N6Click();
-  void Exit1Click();
-  void CaptureFullScreen();
-  void CaptureActiveWindow();
+  void TimerTimer() { mode_->TimerTick(); }
+  void N1Click() { mode_->MenuSettings(); }
+  void N2Click() { mode_->MenuCapture(); }
+  void N5Click() { mode_->MenuCursor(); }
+  void N6Click() { mode_->MenuIntervalShots(); }
+  void Exit1Click() { mode_->MenuExit(); }
+  void CaptureFullScreen() { mode_->CaptureFullScreen(); }
+  void CaptureActiveWindow() { mode_->CaptureActiveWindow(); }
+  bool CursorOptionOn() { return mode_->CursorOptionOn(); }
+
+  // --- ResidentFrontEnd ----------------------------------------------------------
+  void HideWindow() override;
+  void MinimiseWindow() override;
+  void ShowWindow() override;
+  void CloseWindow() override;
+  bool HasTray() override;
+  void ShowTrayIcon() override;
+  void HideTrayIcon() override;
   void SetTrayIcon(TrayIconKind icon) override;
-  bool CursorOptionOn() override;
+  void SetToolTip(const std::string& text) override;
+  void ShowTrayMessage(const std::string& text, TrayMessageKind kind) override;
+  void PopUpMenu() override;
+  void SetMenuMark(MenuMark mark, bool on) override;
+  void StartTrayWatch() override;
+  void StopTrayWatch() override;
+  void StartIntervalTimer() override;
+  void StopIntervalTimer() override;
+  void SetIntervalPeriod(int milliseconds) override;
+  bool HasKeys() override { return HotKeys != nullptr; }
+  void GrabKeys() override;
+  void UngrabKeys() override;
+  void StartKeyRetry() override;
+  void StopKeyRetry() override;
+  void PrintLogLine(const std::string& text) override;
+  std::string ShotFailureText(const CaptureJob& job) override;
 
  protected:
-  // Watches the form's window state: without a tray, restoring the
-  // minimised window leaves resident mode.
+  // Watches the window's state: without a tray, restoring the minimised
+  // window leaves resident mode.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QSystemTrayIcon& Tray();
-  // Grabs the Print Screen keys; tells the user about keys another program
-  // holds when `tellUser`, and keeps trying while any is taken.
-  void GrabHotKeys(bool tellUser);
-  void KeyRefused(HotKey key);
-  // The tooltip, the message (when `tellUser`) and the retries for the keys
-  // in takenKeys_; back to plain once none is left.
-  void TellTakenKeys(bool tellUser);
-  // The tray message about keys another program holds.
-  void ShowTakenKeysMessage(const QString& keys, int waited);
-  // After each shot of the resident program: a shot that took its number
-  // stores the counter; a failure is told (see ResidentController.cpp).
-  void AfterShot();
-  void StoreCountAfterShot();
-  void TellShotFailure();
-  // `base`, and the last shot's failure under it while there is one.
-  void ShowToolTip(const QString& base);
-  // The notices said once per run, at the first entry into resident mode.
-  void TellStartupNotices(QSystemTrayIcon& tray);
-  bool HasTray() const;
-  // While the window waits minimised for want of a tray: takes it into the
-  // tray once a tray host appears.
-  void WatchForTrayHost();
+  // The message about taken keys points at the tray icon, which the tray
+  // host places a moment after the icon is shown.
+  void ShowTakenKeysMessage(const QString& text, int waited);
 
-  TFMain& form_;
-  bool resident_ = false;
-  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
-  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
-  bool grabbing_ = false;           // HotKeys->Grab() is running
-  bool toldTakenKeys_ = false;      // the message has been shown since entering
-  QString toolTipBase_;             // the tooltip without the failure; empty: the plain one
-  QString lastFailure_;             // why the last shot failed; empty once one succeeds
-  bool toldFailure_ = false;        // this run of failed shots has had its message
-  QTimer* trayWatch_ = nullptr;     // asks for a tray host while minimisedResident_
+  std::unique_ptr<FormWindowLink> link_;
+  QWidget& window_;
+  std::unique_ptr<ResidentMode> mode_;
+  QTimer* trayWatch_ = nullptr;  // asks for a tray host while the window waits minimised
 };
 
 }  // namespace velnor

@@ -1,10 +1,10 @@
 #pragma once
 // The main form: the tabbed settings window. Two parts stand behind it:
-//   ResidentController  the resident program: tray icon and menu, hotkeys,
-//                       interval timer, and the capture job it hosts
+//   ResidentController  the Qt side of resident mode (ResidentMode, which
+//                       holds the capture job): tray icon and menu, hotkeys,
+//                       interval timer
 //   SettingsWindow      the window's rules (program/), which see the
-//                       widgets through FormFrontEnd and the resident
-//                       controller through ResidentLinkAdapter
+//                       widgets through FormFrontEnd
 // The form's own body:
 //   TFMainForm.cpp      building the window from the table of its controls
 //                       (program/ControlTable.h)
@@ -24,7 +24,6 @@
 #include "ui/FormFrontEnd.h"
 #include "ui/HotKeySource.h"
 #include "ui/ResidentController.h"
-#include "ui/ResidentLinkAdapter.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -110,7 +109,6 @@ class TFMain : public QWidget {
   // --- The parts behind the window ------------------------------------------
   ResidentController* Resident = nullptr;                // a child of the form
   std::unique_ptr<FormFrontEnd> FrontEnd;                // the widgets as the rules see them
-  std::unique_ptr<ResidentLinkAdapter> ResidentAdapter;  // Resident as the rules see it
   std::unique_ptr<SettingsWindow> Binding;               // the window's rules
   TFDir* FolderPicker = nullptr;  // set by the program start; null: no picker
   // Opens an address on the version tab; false when nothing can open it.

@@ -208,8 +208,7 @@ TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
 
   Resident = new ResidentController(*this, screen, hotKeys);
   FrontEnd = std::make_unique<FormFrontEnd>(*this);
-  ResidentAdapter = std::make_unique<ResidentLinkAdapter>(*Resident);
-  Binding = std::make_unique<SettingsWindow>(*FrontEnd, *ResidentAdapter);
+  Binding = std::make_unique<SettingsWindow>(*FrontEnd, Resident->Mode());
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ConnectHandlers();
 
@@ -370,8 +369,7 @@ void TFMain::FormCreate() {
 }
 
 void TFMain::FormCloseQuery(bool& canClose) {
-  Resident->Job->Capturing = true;
-  SaveSettings();
+  Resident->Mode().SaveOnClose();
   canClose = true;
 }
 

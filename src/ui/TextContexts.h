@@ -2,7 +2,7 @@
 // The translation contexts of the program's texts. Each names a place the
 // user sees, not a class, so that the English texts stay matched to their
 // Japanese sources when the code that shows them moves or is renamed.
-// Use: TrayText::tr("設定(&S)"); lupdate finds the calls.
+// Use: MessageText::tr("..."); lupdate finds the calls.
 
 #include <QCoreApplication>
 
@@ -18,11 +18,6 @@ class SettingsWindowText {
 // The folder picker's title, prompt and buttons.
 class FolderPickerText {
   Q_DECLARE_TR_FUNCTIONS(FolderPicker)
-};
-
-// The tray icon: its menu, its tooltip and its balloon messages.
-class TrayText {
-  Q_DECLARE_TR_FUNCTIONS(Tray)
 };
 
 // Message boxes: their titles and texts.

@@ -1,0 +1,74 @@
+#include "program/ResidentTexts.h"
+
+namespace velnor {
+
+namespace {
+
+// In the order of ResidentText (checked below).
+constexpr TextPair<ResidentText> kTexts[] = {
+    {ResidentText::MenuSettings, "&Settings", "設定(&S)"},
+    {ResidentText::MenuCapture, "&Capture", "キャプチャー(&C)"},
+    {ResidentText::MenuCursor, "Include &mouse cursor", "マウスカーソル挿入(&M)"},
+    {ResidentText::MenuIntervalShots, "&Timer shots", "タイマー自動撮影(&T)"},
+    {ResidentText::MenuExit, "E&xit", "終了(&X)"},
+    {ResidentText::PlainToolTip, "VelnorTOOL", "VelnorTOOL"},
+    {ResidentText::TwoKeys, "%1 and %2", "%1 と %2"},
+    {ResidentText::KeysTakenToolTip,
+     "VelnorTOOL\n"
+     "Another program holds the %1 key.\n"
+     "You can bind velnortool --capture to a shortcut instead.",
+     "VelnorTOOL\n"
+     "%1 キーは他のプログラムが使用中です。\n"
+     "代わりに velnortool --capture をショートカットに割り当てられます。"},
+    {ResidentText::KeysTakenMessage,
+     "Another program holds the %1 key, so pressing it takes no screenshot.\n"
+     "It works again as soon as the key is free. You can also bind velnortool --capture to a "
+     "desktop shortcut.",
+     "%1 キーは他のプログラムが使用しているため、押しても撮影しません。\n"
+     "キーが空くと自動的に使えるようになります。"
+     "代わりにデスクトップのショートカットに velnortool --capture "
+     "を割り当てることもできます。"},
+    {ResidentText::OnlyX11Windows,
+     "Wayland screen capture is not available here, so shots are taken through XWayland: only "
+     "X11 windows will appear.",
+     "Wayland の画面を取り込めないため XWayland 経由で撮影します。"
+     "写るのは X11 のウィンドウだけです。"},
+    {ResidentText::KeysOnSway,
+     "Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add "
+     "bindsym Print exec velnortool --capture to sway's configuration file.",
+     "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには sway "
+     "の設定ファイルに bindsym Print exec velnortool --capture を追加してください。"},
+    {ResidentText::KeysOnGnome,
+     "Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add "
+     "a shortcut that runs velnortool --capture in Settings > Keyboard > View and Customize "
+     "Shortcuts > Custom Shortcuts.",
+     "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには「設定」の"
+     "「キーボード」>「ショートカットの表示とカスタマイズ」>「カスタムショートカット」で "
+     "velnortool --capture を実行するショートカットを追加してください。"},
+    {ResidentText::KeysOnKde,
+     "Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, add "
+     "a shortcut that runs velnortool --capture in System Settings > Shortcuts > Custom Shortcuts "
+     "(Plasma 5) or System Settings > Keyboard > Shortcuts > Add New > Command or Script (Plasma "
+     "6).",
+     "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
+     "「システム設定」の「ショートカット」>「カスタムショートカット」(Plasma 5) または"
+     "「キーボード」>「ショートカット」>「新規追加」>「コマンドまたはスクリプト」(Plasma 6) で "
+     "velnortool --capture を実行するショートカットを追加してください。"},
+    {ResidentText::KeysOnOtherDesktop,
+     "Under Wayland the Print Screen key does not reach VelnorTOOL. To take shots with a key, "
+     "bind velnortool --capture to a key in the desktop's keyboard shortcut settings.",
+     "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
+     "デスクトップのキーボードショートカットの設定で velnortool --capture "
+     "をキーに割り当ててください。"},
+};
+static_assert(ListsEveryMessage(kTexts, ResidentText::KeysOnOtherDesktop),
+              "kTexts lists every ResidentText in order");
+
+}  // namespace
+
+std::string ResidentTextOf(UserLanguage language, ResidentText text,
+                           const std::vector<std::string>& args) {
+  return TableText(kTexts, language, text, args);
+}
+
+}  // namespace velnor

@@ -1,0 +1,40 @@
+#pragma once
+// What resident mode shows in the tray, in English or in Japanese: the tray
+// menu's items, the tooltip and the tray's messages. Every front end shows
+// the same words, so they live in one table here rather than in one
+// toolkit's translation.
+
+#include <string>
+#include <vector>
+
+#include "common/UserLanguage.h"
+
+namespace velnor {
+
+// "%1" and "%2" stand for the arguments given to ResidentTextOf.
+enum class ResidentText {
+  // The tray menu; "&" marks the item's access key.
+  MenuSettings,
+  MenuCapture,
+  MenuCursor,
+  MenuIntervalShots,
+  MenuExit,
+  // The tooltip while no key is taken and no shot has failed.
+  PlainToolTip,
+  // Two keys named together.
+  TwoKeys,
+  // Keys another program holds (%1: the keys).
+  KeysTakenToolTip,
+  KeysTakenMessage,
+  // Said once, at the first entry into resident mode.
+  OnlyX11Windows,
+  KeysOnSway,
+  KeysOnGnome,
+  KeysOnKde,
+  KeysOnOtherDesktop,
+};
+
+std::string ResidentTextOf(UserLanguage language, ResidentText text,
+                           const std::vector<std::string>& args = {});
+
+}  // namespace velnor

@@ -1,0 +1,515 @@
+// Resident mode without a toolkit: a fake front end that keeps the state
+// the program would show (window, tray, timers, keys, messages) and a fake
+// settings window. The screen is the tests' fake: without a root image every
+// grab fails; with one and no save format a shot succeeds without a file.
+
+#include "program/ResidentMode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "image/Bitmap.h"
+#include "settings/SettingsErrors.h"
+#include "support/FakeScreenSource.h"
+
+namespace velnor {
+namespace {
+
+enum class WindowState { Shown, Hidden, Minimised, Closed };
+
+class FakeFrontEnd final : public ResidentFrontEnd {
+ public:
+  // The keys another program holds: refused at each grab.
+  std::set<HotKey> held;
+  bool tray = true;
+  ResidentMode* mode = nullptr;
+
+  WindowState window = WindowState::Shown;
+  bool iconShown = false;
+  TrayIconKind icon = TrayIconKind::Program;
+  std::string toolTip;
+  std::vector<std::string> messages;  // "notice: ", "warning: " or "keys: " and the text
+  std::vector<std::string> logLines;
+  bool menuUp = false;
+  bool cursorMark = false;
+  bool intervalMark = false;
+  bool trayWatch = false;
+  bool timer = false;
+  int period = 2000;
+  bool keysGrabbed = false;
+  int grabs = 0;
+  bool retry = false;
+
+  void HideWindow() override { window = WindowState::Hidden; }
+  void MinimiseWindow() override { window = WindowState::Minimised; }
+  void ShowWindow() override { window = WindowState::Shown; }
+  void CloseWindow() override { window = WindowState::Closed; }
+  bool HasTray() override { return tray; }
+  void ShowTrayIcon() override {
+    iconShown = true;
+    icon = TrayIconKind::Program;
+  }
+  void HideTrayIcon() override { iconShown = false; }
+  void SetTrayIcon(TrayIconKind kind) override { icon = kind; }
+  void SetToolTip(const std::string& text) override { toolTip = text; }
+  void ShowTrayMessage(const std::string& text, TrayMessageKind kind) override {
+    // The taken keys' message waits for the icon's place, and is dropped
+    // when it is no longer due by then; this front end shows it at once.
+    if (kind == TrayMessageKind::TakenKeys && !mode->TakenKeysMessageDue()) return;
+    const char* prefix = kind == TrayMessageKind::Notice    ? "notice: "
+                         : kind == TrayMessageKind::Warning ? "warning: "
+                                                            : "keys: ";
+    messages.push_back(prefix + text);
+  }
+  void PopUpMenu() override { menuUp = true; }
+  void SetMenuMark(MenuMark mark, bool on) override {
+    (mark == MenuMark::Cursor ? cursorMark : intervalMark) = on;
+  }
+  void StartTrayWatch() override { trayWatch = true; }
+  void StopTrayWatch() override { trayWatch = false; }
+  void StartIntervalTimer() override { timer = true; }
+  void StopIntervalTimer() override { timer = false; }
+  void SetIntervalPeriod(int milliseconds) override { period = milliseconds; }
+  bool HasKeys() override { return true; }
+  void GrabKeys() override {
+    ++grabs;
+    keysGrabbed = true;
+    for (HotKey key : held) mode->KeyRefused(key);
+  }
+  void UngrabKeys() override { keysGrabbed = false; }
+  void StartKeyRetry() override { retry = true; }
+  void StopKeyRetry() override { retry = false; }
+  void PrintLogLine(const std::string& text) override { logLines.push_back(text); }
+  std::string ShotFailureText(const CaptureJob& job) override { return "failed: " + job.LastError; }
+};
+
+class FakeWindow final : public WindowLink {
+ public:
+  ResidentMode* mode = nullptr;
+
+  bool cursor = false;
+  bool interval = false;
+  bool activeWindow = false;
+  bool storeFails = false;
+  int stores = 0;
+  // What each save saw of the busy flag.
+  std::vector<bool> busyAtSave;
+
+  bool CursorOptionOn() const override { return cursor; }
+  bool IntervalShotsOn() const override { return interval; }
+  bool ActiveWindowShotsOn() const override { return activeWindow; }
+  // The window's own rules tell resident mode, as its check boxes do.
+  void SetCursorOption(bool on) override {
+    cursor = on;
+    static_cast<ResidentLink*>(mode)->CursorOptionSwitched(on);
+  }
+  void SetIntervalShots(bool on) override {
+    interval = on;
+    static_cast<ResidentLink*>(mode)->IntervalShotsSwitched(on);
+  }
+  void SaveSettings() override { busyAtSave.push_back(mode->Job().Capturing); }
+  void StoreCount() override {
+    ++stores;
+    if (storeFails) throw ESettingsWriteError("setting.ini", 28);
+  }
+};
+
+class ResidentCore : public ::testing::Test {
+ protected:
+  ResidentCore() : mode(screen, front, window, UserLanguage::English) {
+    front.mode = &mode;
+    window.mode = &mode;
+  }
+
+  // Shots succeed from now on, without writing a file.
+  void ShotsSucceed() {
+    screen.root = Bitmap(64, 48, PixelFormat::Xrgb32());
+    mode.Job().Snapshot.SaveFormat = SaveFormat::None;
+  }
+
+  test::FakeScreenSource screen;  // no root: every grab fails
+  FakeFrontEnd front;
+  FakeWindow window;
+  ResidentMode mode;
+};
+
+TEST_F(ResidentCore, EnteringAndLeavingWithAndWithoutTray) {
+  struct Case {
+    bool tray;
+    bool interval;
+    WindowState residentWindow;
+  };
+  const Case cases[] = {
+      {true, false, WindowState::Hidden},
+      {true, true, WindowState::Hidden},
+      // Without a tray the window stays reachable: minimised, and a tray
+      // host that appears later is watched for.
+      {false, false, WindowState::Minimised},
+      {false, true, WindowState::Minimised},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tray " << c.tray << " interval " << c.interval);
+    front.tray = c.tray;
+    window.interval = c.interval;
+    mode.Job().Capturing = true;  // a shot that was cut short left it set
+    mode.SetResident(true);
+    EXPECT_TRUE(mode.IsResident());
+    EXPECT_EQ(front.window, c.residentWindow);
+    EXPECT_TRUE(front.iconShown);  // also without a tray: a host may come
+    EXPECT_EQ(front.trayWatch, !c.tray);
+    EXPECT_EQ(mode.WaitsMinimised(), !c.tray);
+    EXPECT_EQ(front.timer, c.interval);
+    EXPECT_TRUE(front.keysGrabbed);
+    EXPECT_FALSE(mode.Job().Capturing);
+    EXPECT_EQ(front.toolTip, "VelnorTOOL");
+
+    mode.SetResident(false);
+    EXPECT_FALSE(mode.IsResident());
+    EXPECT_EQ(front.window, WindowState::Shown);
+    EXPECT_FALSE(front.iconShown);
+    EXPECT_FALSE(front.trayWatch);
+    EXPECT_FALSE(front.timer);
+    EXPECT_FALSE(front.keysGrabbed);
+  }
+  EXPECT_TRUE(screen.shots.empty());
+}
+
+TEST_F(ResidentCore, MinimisedWindowWaitsForATrayOrItsRestore) {
+  front.tray = false;
+  mode.SetResident(true);
+  mode.TrayWatchTick();  // still no tray
+  EXPECT_EQ(front.window, WindowState::Minimised);
+  EXPECT_TRUE(front.trayWatch);
+
+  // A tray host appeared: into the tray, and a restore means nothing now.
+  front.tray = true;
+  mode.TrayWatchTick();
+  EXPECT_EQ(front.window, WindowState::Hidden);
+  EXPECT_FALSE(front.trayWatch);
+  mode.WindowRestored();
+  EXPECT_TRUE(mode.IsResident());
+  mode.SetResident(false);
+
+  // Restoring the minimised window is the way back to the settings.
+  front.tray = false;
+  mode.SetResident(true);
+  mode.WindowRestored();
+  EXPECT_FALSE(mode.IsResident());
+  EXPECT_EQ(front.window, WindowState::Shown);
+}
+
+TEST_F(ResidentCore, BusyFlagDropsEveryShotButTheMenusCapture) {
+  using Result = ResidentMode::CommandShot;
+  struct Case {
+    const char* name;
+    std::function<void(ResidentMode&)> act;
+    std::vector<std::string> idleShots;
+    bool command;  // a busy shot asks the command to wait
+  };
+  Result result = Result::Taken;
+  const Case cases[] = {
+      {"Print", [](ResidentMode& m) { m.KeyPressed(HotKey::WholeScreen); }, {"full"}, false},
+      {"Alt+Print", [](ResidentMode& m) { m.KeyPressed(HotKey::ActiveWindow); }, {"active"}, false},
+      {"timer", [](ResidentMode& m) { m.TimerTick(); }, {"full"}, false},
+      {"capture command",
+       [&](ResidentMode& m) { result = m.CaptureForCommand(false); },
+       {"full"},
+       true},
+      {"capture-window command",
+       [&](ResidentMode& m) { result = m.CaptureForCommand(true); },
+       {"active"},
+       true},
+  };
+  window.interval = true;
+  mode.SetResident(true);
+  for (const Case& c : cases) {
+    for (bool busy : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << " busy " << busy);
+      screen.shots.clear();
+      result = Result::Taken;
+      mode.Job().Capturing = busy;
+      c.act(mode);
+      EXPECT_EQ(screen.shots, busy ? std::vector<std::string>{} : c.idleShots);
+      EXPECT_EQ(result, busy && c.command ? Result::Busy : Result::Taken);
+    }
+  }
+  // The menu's capture is the user's explicit wish.
+  screen.shots.clear();
+  window.activeWindow = true;
+  mode.Job().Capturing = true;
+  mode.MenuCapture();
+  EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
+
+  // While the settings window is up, a command is refused and takes nothing.
+  mode.SetResident(false);
+  screen.shots.clear();
+  EXPECT_EQ(mode.CaptureForCommand(false), Result::Refused);
+  EXPECT_TRUE(screen.shots.empty());
+}
+
+TEST_F(ResidentCore, TimerTickShootsOnlyWhenOnAndResident) {
+  struct Case {
+    bool resident;
+    bool interval;
+    bool activeWindow;
+    std::vector<std::string> shots;
+    bool timerAfter;  // running again for the next interval
+  };
+  const Case cases[] = {
+      {true, true, false, {"full"}, true}, {true, true, true, {"active"}, true},
+      {true, false, false, {}, false},     {false, true, false, {}, false},
+      {false, false, true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "resident " << c.resident << " interval " << c.interval
+                                    << " active " << c.activeWindow);
+    window.interval = c.interval;
+    window.activeWindow = c.activeWindow;
+    mode.SetResident(c.resident);
+    front.timer = true;
+    screen.shots.clear();
+    mode.TimerTick();
+    EXPECT_EQ(screen.shots, c.shots);
+    EXPECT_EQ(front.timer, c.timerAfter);
+  }
+}
+
+TEST_F(ResidentCore, WindowOptionsReachTheMenuAndTheTimer) {
+  mode.IntervalPeriodChanged(7000);
+  EXPECT_EQ(front.period, 7000);
+  // The menu's items flip the window's option whatever their own mark
+  // says; the window's rules then bring the mark and the timer along.
+  front.cursorMark = true;
+  mode.MenuCursor();
+  EXPECT_TRUE(window.cursor);
+  EXPECT_TRUE(front.cursorMark);
+  mode.MenuCursor();
+  EXPECT_FALSE(window.cursor);
+  EXPECT_FALSE(front.cursorMark);
+  mode.MenuIntervalShots();
+  EXPECT_TRUE(window.interval);
+  EXPECT_TRUE(front.intervalMark);
+  EXPECT_TRUE(front.timer);
+  mode.MenuIntervalShots();
+  EXPECT_FALSE(front.intervalMark);
+  EXPECT_FALSE(front.timer);
+
+  // The shot reads the cursor option at its moment.
+  window.cursor = true;
+  EXPECT_TRUE(mode.CursorOptionOn());
+
+  CaptureSnapshot snapshot;
+  snapshot.NameText = "shot";
+  mode.SetShotCount(4000000000u);
+  mode.StartShots(snapshot);
+  EXPECT_TRUE(mode.IsResident());
+  EXPECT_EQ(mode.Job().Snapshot.NameText, "shot");
+  EXPECT_EQ(mode.ShotCount(), 4000000000u);
+}
+
+TEST_F(ResidentCore, TrayGesturesAndMenuItems) {
+  mode.SetResident(true);
+  mode.TrayRightButton();
+  EXPECT_TRUE(front.menuUp);
+  EXPECT_TRUE(mode.IsResident());
+  mode.TrayDoubleClicked();
+  EXPECT_FALSE(mode.IsResident());
+  mode.SetResident(true);
+  mode.MenuSettings();
+  EXPECT_FALSE(mode.IsResident());
+  EXPECT_EQ(front.window, WindowState::Shown);
+
+  mode.SetResident(true);
+  mode.MenuExit();
+  EXPECT_FALSE(front.iconShown);
+  EXPECT_EQ(front.window, WindowState::Closed);
+}
+
+TEST_F(ResidentCore, TakenKeysAreToldOncePerEntryAndRetried) {
+  struct Case {
+    UserLanguage language;
+    std::set<HotKey> held;
+    const char* keys;  // as the tooltip names them
+  };
+  const Case cases[] = {
+      {UserLanguage::English, {HotKey::WholeScreen}, "Print key"},
+      {UserLanguage::English, {HotKey::ActiveWindow}, "Alt+Print key"},
+      {UserLanguage::English, {HotKey::WholeScreen, HotKey::ActiveWindow}, "Print and Alt+Print"},
+      {UserLanguage::Japanese, {HotKey::WholeScreen, HotKey::ActiveWindow}, "Print と Alt+Print"},
+  };
+  for (const Case& c : cases) {
+    FakeFrontEnd keysFront;
+    FakeWindow keysWindow;
+    ResidentMode resident(screen, keysFront, keysWindow, c.language);
+    keysFront.mode = &resident;
+    keysWindow.mode = &resident;
+    keysFront.held = c.held;
+    SCOPED_TRACE(c.keys);
+
+    resident.SetResident(true);
+    EXPECT_NE(keysFront.toolTip.find(c.keys), std::string::npos) << keysFront.toolTip;
+    EXPECT_NE(keysFront.toolTip.find("velnortool --capture"), std::string::npos);
+    ASSERT_EQ(keysFront.messages.size(), 1u);
+    EXPECT_EQ(keysFront.messages[0].rfind("keys: ", 0), 0u);
+    EXPECT_TRUE(keysFront.retry);
+
+    // Retries while the keys stay taken say nothing more.
+    const std::string tip = keysFront.toolTip;
+    resident.KeyRetryTick();
+    resident.KeyRetryTick();
+    EXPECT_EQ(keysFront.grabs, 3);
+    EXPECT_EQ(keysFront.messages.size(), 1u);
+    EXPECT_EQ(keysFront.toolTip, tip);
+
+    // Free again: the retries end and the tooltip is plain.
+    keysFront.held.clear();
+    resident.KeyRetryTick();
+    EXPECT_FALSE(keysFront.retry);
+    EXPECT_EQ(keysFront.toolTip, "VelnorTOOL");
+    EXPECT_FALSE(resident.TakenKeysMessageDue());
+
+    // Each entry tells again; leaving ends the retries.
+    keysFront.held = c.held;
+    resident.SetResident(false);
+    resident.SetResident(true);
+    EXPECT_EQ(keysFront.messages.size(), 2u);
+    resident.SetResident(false);
+    EXPECT_FALSE(keysFront.retry);
+    EXPECT_FALSE(resident.TakenKeysMessageDue());
+    EXPECT_EQ(keysFront.toolTip, "VelnorTOOL");
+  }
+}
+
+TEST_F(ResidentCore, AKeyTakenAfterTheGrabIsTakenUpWithoutASecondMessage) {
+  front.held = {HotKey::WholeScreen};
+  mode.SetResident(true);
+  mode.KeyRefused(HotKey::ActiveWindow);
+  EXPECT_NE(front.toolTip.find("Print and Alt+Print"), std::string::npos) << front.toolTip;
+  EXPECT_EQ(front.messages.size(), 1u);
+
+  // Taken only later: the tooltip and a message, as if the grab had found it.
+  mode.SetResident(false);
+  front.held.clear();
+  mode.SetResident(true);
+  EXPECT_FALSE(front.retry);
+  mode.KeyRefused(HotKey::ActiveWindow);
+  EXPECT_NE(front.toolTip.find("Alt+Print key"), std::string::npos) << front.toolTip;
+  EXPECT_EQ(front.messages.size(), 2u);
+  EXPECT_TRUE(front.retry);
+
+  // Outside resident mode a refusal means nothing.
+  mode.SetResident(false);
+  mode.KeyRefused(HotKey::WholeScreen);
+  EXPECT_FALSE(front.retry);
+  EXPECT_EQ(front.toolTip, "VelnorTOOL");
+}
+
+TEST_F(ResidentCore, AFailedShotIsToldOncePerRunAndStaysInTheTooltipUntilASuccess) {
+  window.interval = true;
+  mode.SetResident(true);
+  const std::string failed = "VelnorTOOL\nfailed: no screen in this test";
+
+  mode.TimerTick();
+  mode.KeyPressed(HotKey::WholeScreen);
+  mode.MenuCapture();
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"failed: no screen in this test"});
+  EXPECT_EQ(front.messages, std::vector<std::string>{"warning: failed: no screen in this test"});
+  EXPECT_EQ(front.toolTip, failed);
+  EXPECT_EQ(window.stores, 0);
+
+  // A success ends the run: the tooltip is plain, the next failure is told.
+  ShotsSucceed();
+  mode.KeyPressed(HotKey::ActiveWindow);
+  EXPECT_EQ(front.toolTip, "VelnorTOOL");
+  screen.root = Bitmap();
+  mode.TimerTick();
+  EXPECT_EQ(front.logLines.size(), 2u);
+  EXPECT_EQ(front.toolTip, failed);
+
+  // A new entry starts a new run, and the failure stays under the keys'
+  // tooltip too.
+  mode.SetResident(false);
+  front.held = {HotKey::WholeScreen};
+  mode.SetResident(true);
+  mode.TimerTick();
+  EXPECT_EQ(front.logLines.size(), 3u);
+  EXPECT_EQ(front.toolTip.find("VelnorTOOL\nAnother program holds the Print key."), 0u);
+  EXPECT_NE(front.toolTip.find("\nfailed: no screen in this test"), std::string::npos);
+}
+
+TEST_F(ResidentCore, EachSuccessfulShotStoresTheCount) {
+  ShotsSucceed();
+  mode.SetResident(true);
+  mode.SetShotCount(5);
+  mode.KeyPressed(HotKey::WholeScreen);
+  EXPECT_EQ(window.stores, 1);
+  EXPECT_EQ(mode.ShotCount(), 6u);
+  // A store that cannot write is left to the close's save, which tells.
+  window.storeFails = true;
+  mode.MenuCapture();
+  EXPECT_EQ(window.stores, 2);
+  EXPECT_EQ(mode.ShotCount(), 7u);
+  EXPECT_TRUE(front.logLines.empty());
+  EXPECT_EQ(front.toolTip, "VelnorTOOL");
+}
+
+TEST_F(ResidentCore, CloseStopsShotsBeforeItSaves) {
+  ShotsSucceed();
+  window.interval = true;
+  mode.SetResident(true);
+  mode.SaveOnClose();
+  EXPECT_EQ(window.busyAtSave, std::vector<bool>{true});
+  // Nothing starts a shot any more.
+  mode.KeyPressed(HotKey::WholeScreen);
+  mode.TimerTick();
+  EXPECT_EQ(mode.CaptureForCommand(false), ResidentMode::CommandShot::Busy);
+  EXPECT_TRUE(screen.shots.empty());
+}
+
+TEST_F(ResidentCore, StoppedShotsLeaveNoTimerAndNoShot) {
+  window.interval = true;
+  mode.SetResident(true);
+  mode.StopShots();
+  EXPECT_FALSE(front.timer);
+  mode.KeyPressed(HotKey::ActiveWindow);
+  EXPECT_TRUE(screen.shots.empty());
+  mode.HideTrayIcon();
+  EXPECT_FALSE(front.iconShown);
+}
+
+TEST_F(ResidentCore, StartupNoticesAreSaidOnceInOneMessage) {
+  struct Case {
+    const char* startup;
+    const char* keyBinding;
+    std::vector<std::string> messages;
+    std::vector<std::string> logLines;
+  };
+  const Case cases[] = {
+      {"", "", {}, {}},
+      {"only X11", "", {"notice: only X11"}, {}},
+      {"", "bind a key", {"notice: bind a key"}, {"bind a key"}},
+      {"only X11", "bind a key", {"notice: only X11\n\nbind a key"}, {"bind a key"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startup << "|" << c.keyBinding);
+    front.messages.clear();
+    front.logLines.clear();
+    mode.SetStartupNotice(c.startup);
+    mode.SetKeyBindingNotice(c.keyBinding);
+    mode.SetResident(true);
+    EXPECT_EQ(front.messages, c.messages);
+    EXPECT_EQ(front.logLines, c.logLines);
+    mode.SetResident(false);
+    mode.SetResident(true);
+    EXPECT_EQ(front.messages, c.messages);
+    mode.SetResident(false);
+  }
+}
+
+}  // namespace
+}  // namespace velnor
