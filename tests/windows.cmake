@@ -52,3 +52,13 @@ foreach(depths 16:16 15:16 8:8)
   set_tests_properties(windows.screen_source.depth${depth} PROPERTIES LABELS display
     RESOURCE_LOCK wine_prefix_depths)
 endforeach()
+# The program's resources (icons, version, manifest), linked into a test as
+# into the program; and, on the Linux side, the icon files' pictures against
+# the PNG files they are made from.
+velnor_windows_tests(resources_tests windows/ResourcesTest.cpp)
+target_link_libraries(resources_tests PRIVATE velnor_windows_resources version)
+add_test(NAME windows.icon_pictures
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_icon.py
+          ${CMAKE_BINARY_DIR}/data/windows/program.ico ${PROJECT_SOURCE_DIR}/data/icons/program
+          ${CMAKE_BINARY_DIR}/data/windows/capture.ico ${PROJECT_SOURCE_DIR}/data/icons/capture)
+set_tests_properties(windows.icon_pictures PROPERTIES LABELS unit)
