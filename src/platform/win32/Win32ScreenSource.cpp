@@ -107,17 +107,22 @@ struct DibInfo {
   std::array<RGBQUAD, 256> colours;
 };
 
-int DepthOf(int bitsPerPixel) {
-  switch (bitsPerPixel) {
+// The bits per pixel of bitmaps compatible with the screen `dc` shows.
+int DepthOf(HDC dc) {
+  switch (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES)) {
     case 32:
+      return 32;
     case 24:
+      return 24;
     case 16:
-    case 8:
-    case 4:
-    case 1:
-      return bitsPerPixel;
     case 15:
       return 16;
+    case 8:
+      return 8;
+    case 4:
+      return 4;
+    case 1:
+      return 1;
     default:
       throw VelnorError("Unsupported display pixel format");
   }
@@ -225,7 +230,7 @@ HBITMAP Section(MemoryDc& dc, int width, int height, COLORREF fill, void** bits)
 
 int Win32ScreenSource::DisplayDepth() {
   ScreenDc screen;
-  return DepthOf(GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES));
+  return DepthOf(screen.Get());
 }
 
 Rect Win32ScreenSource::PrimaryMonitor() {
@@ -243,8 +248,7 @@ Bitmap Win32ScreenSource::GrabScreen(const Rect& area, bool cursor) {
   const int width = std::max(area.Width(), 0);
   const int height = std::max(area.Height(), 0);
   ScreenDc screen;
-  const int depth =
-      DepthOf(GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES));
+  const int depth = DepthOf(screen.Get());
   const std::size_t stride = DibStride(width, depth);
   const auto rows = static_cast<std::size_t>(height);
   if (rows != 0 && stride > std::numeric_limits<std::size_t>::max() / rows) {
