@@ -40,8 +40,13 @@ def entry(image, bits):
     header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, bits, 0, 0, 0, 0, 0, 0)
     if bits == 32:
         colours = b""
-        rows = [pad(b"".join(struct.pack("BBBB", *(lambda p: (p[2], p[1], p[0], p[3]))(
-            image.getpixel((x, y)))) for x in range(width))) for y in range(height)]
+        rows = []
+        for y in range(height):
+            row = b""
+            for x in range(width):
+                red, green, blue, alpha = image.getpixel((x, y))
+                row += struct.pack("BBBB", blue, green, red, alpha)
+            rows.append(pad(row))
     else:
         count = 1 << bits
         # Colours from the opaque pixels; the mask hides the others.
