@@ -110,10 +110,12 @@ class TestWindow {
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
+      // The message's parameter is the creation record's address.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      SetPropW(window, kSelf, create->lpCreateParams);
     }
-    auto* self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = static_cast<TestWindow*>(GetPropW(window, kSelf));
     if (message == WM_PAINT && self != nullptr) {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
@@ -122,6 +124,7 @@ class TestWindow {
       return 0;
     }
     if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_NCDESTROY) RemovePropW(window, kSelf);
     return DefWindowProcW(window, message, wParam, lParam);
   }
 
@@ -150,6 +153,7 @@ class TestWindow {
                       static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
   }
 
+  static constexpr const wchar_t* kSelf = L"VelnorTestWindow";
   static inline std::wstring name_;
   Colour colour_;
   HWND window_ = nullptr;
@@ -386,18 +390,9 @@ TEST_F(ScreenSourceTest, QueryCursorGivesPositionHotspotAndPremultipliedPixels) 
   ASSERT_EQ(image->height, kCursorSize);
   for (int y = 0; y < kCursorSize; ++y) {
     for (int x = 0; x < kCursorSize; ++x) {
-      std::uint32_t want = 0;
-      switch (CursorInk(x, y)) {
-        case Ink::Black:
-          want = 0xFF000000u;
-          break;
-        case Ink::White:
-        case Ink::Invert:  // the nearest a blend comes to inverting
-          want = 0xFFFFFFFFu;
-          break;
-        case Ink::Clear:
-          break;
-      }
+      // Clear, black, white, and for inverting the nearest a blend comes.
+      constexpr std::array<std::uint32_t, 4> kBlended = {0, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu};
+      const std::uint32_t want = kBlended.at(static_cast<std::size_t>(CursorInk(x, y)));
       EXPECT_EQ(image->argb.at(static_cast<std::size_t>(y * kCursorSize + x)), want)
           << "cursor pixel " << x << ", " << y;
     }

@@ -30,6 +30,9 @@ WindowId IdOf(HWND window) {
 }
 
 HWND HandleOf(WindowId window) {
+  // A handle is a number the system gave out, typed as a pointer; nothing
+  // is ever read through it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(window)));
 }
 
