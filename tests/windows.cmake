@@ -33,3 +33,40 @@ add_test(NAME windows.fixture.desktop
   COMMAND /usr/bin/python3 -c "import sys; from PIL import Image; open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGB').tobytes())"
           ${VELNOR_FIXTURES_DIR}/desktop-1920x1080.png ${VELNOR_DESKTOP_RGB})
 set_tests_properties(windows.fixture.desktop PROPERTIES LABELS unit FIXTURES_SETUP desktop_rgb)
+# The screen source against windows the test puts on screen. They need the
+# X session that run-windows-tests.sh runs Wine in (1280x1024, 24 bits,
+# which Windows programs see as 32 bits per pixel) and take the screen, the
+# mouse and the focus in turns. The other depths Wine offers get an X
+# session and a Wine session of their own (Wine takes the depth from the
+# display it starts on), on a prefix kept for them.
+add_executable(screen_source_tests windows/ScreenSourceTest.cpp)
+target_link_libraries(screen_source_tests PRIVATE velnor_platform_win32 GTest::gtest_main)
+target_compile_definitions(screen_source_tests PRIVATE UNICODE _UNICODE)
+velnor_target(screen_source_tests)
+gtest_discover_tests(screen_source_tests TEST_PREFIX "windows." DISCOVERY_MODE PRE_TEST
+                     DISCOVERY_TIMEOUT 60 PROPERTIES LABELS display
+                     ENVIRONMENT VELNOR_EXPECT_SCREEN=1280x1024x32 RESOURCE_LOCK windows_screen)
+# X depth and the bits per pixel that Windows programs see on it (a 15-bit
+# display's pixels are 16 bits wide).
+foreach(depths 16:16 15:16 8:8)
+  string(REPLACE ":" ";" depths ${depths})
+  list(GET depths 0 depth)
+  list(GET depths 1 bits)
+  add_test(NAME windows.screen_source.depth${depth}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-xsession.sh --depth ${depth} --wm --
+            ${PROJECT_SOURCE_DIR}/tests/tools/with-wine-session.sh
+            ${CMAKE_BINARY_DIR}/wine-prefix-depths
+            env VELNOR_EXPECT_SCREEN=1280x1024x${bits} wine $<TARGET_FILE:screen_source_tests>)
+  set_tests_properties(windows.screen_source.depth${depth} PROPERTIES LABELS display
+    RESOURCE_LOCK wine_prefix_depths)
+endforeach()
+# The program's resources (icons, version, manifest), linked into a test as
+# into the program; and, on the Linux side, the icon files' pictures against
+# the PNG files they are made from.
+velnor_windows_tests(resources_tests windows/ResourcesTest.cpp)
+target_link_libraries(resources_tests PRIVATE velnor_windows_resources version)
+add_test(NAME windows.icon_pictures
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_icon.py
+          ${CMAKE_BINARY_DIR}/data/windows/program.ico ${PROJECT_SOURCE_DIR}/data/icons/program
+          ${CMAKE_BINARY_DIR}/data/windows/capture.ico ${PROJECT_SOURCE_DIR}/data/icons/capture)
+set_tests_properties(windows.icon_pictures PROPERTIES LABELS unit)

@@ -5,12 +5,10 @@
 # Usage: tests/tools/run-windows-tests.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-export WINEPREFIX="$PWD/build/windows/wine-prefix"
-export WINEDEBUG=-all
-# No window for Wine's first-start dialogs.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p
-trap 'wineserver -k || true' EXIT
-wine cmd /c exit >/dev/null 2>&1
-ctest --preset windows "$@"
+# Wine shows its windows in a virtual X session with a window manager, where
+# the screen tests grab them.
+if [ -z "${VELNOR_WINE_XSESSION:-}" ]; then
+  exec tests/tools/with-xsession.sh --wm -- env VELNOR_WINE_XSESSION=1 \
+    "$PWD/tests/tools/run-windows-tests.sh" "$@"
+fi
+exec tests/tools/with-wine-session.sh "$PWD/build/windows/wine-prefix" ctest --preset windows "$@"
