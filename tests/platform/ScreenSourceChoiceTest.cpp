@@ -22,13 +22,14 @@ namespace {
 using Kind = ScreenSourceKind;
 
 struct Recorder {
-  std::set<Kind> opening;  // the kinds this session has
+  std::set<Kind> opening;  // the kinds this session has besides the null screen
   std::vector<std::string> tried;
 
   ScreenOpener For(Kind kind) {
     return [this, kind]() -> std::unique_ptr<ScreenSource> {
       tried.emplace_back(ScreenSourceName(kind));
-      if (opening.count(kind) == 0) return nullptr;
+      // The null screen, where a program has one, always opens.
+      if (kind != Kind::Null && opening.count(kind) == 0) return nullptr;
       return std::make_unique<test::FakeScreenSource>();
     };
   }
