@@ -572,7 +572,10 @@ TEST(IniFile, RandomBytesReadBackAsWritten) {
   // Every round saves twice, and each save syncs the file: in memory-backed
   // storage that costs nothing, on a disk it would take minutes.
   test::ScopedEnvironment environment;
-#ifndef _WIN32
+#ifdef _WIN32
+  // Under Wine the host's memory-backed folder is there too, on drive Z:.
+  if (std::filesystem::is_directory("Z:/dev/shm")) environment.Set("TMP", "Z:\\dev\\shm");
+#else
   if (::access("/dev/shm", W_OK) == 0) environment.Set("TMPDIR", "/dev/shm");
 #endif
   TempDir dir;
