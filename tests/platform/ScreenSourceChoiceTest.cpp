@@ -29,7 +29,7 @@ struct Recorder {
     return [this, kind]() -> std::unique_ptr<ScreenSource> {
       tried.emplace_back(ScreenSourceName(kind));
       // The null screen, where a program has one, always opens.
-      if (kind != Kind::Null && opening.count(kind) == 0) return nullptr;
+      if (kind != Kind::Null && !opening.contains(kind)) return nullptr;
       return std::make_unique<test::FakeScreenSource>();
     };
   }
