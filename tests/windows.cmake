@@ -70,3 +70,25 @@ add_test(NAME windows.icon_pictures
           ${CMAKE_BINARY_DIR}/data/windows/program.ico ${PROJECT_SOURCE_DIR}/data/icons/program
           ${CMAKE_BINARY_DIR}/data/windows/capture.ico ${PROJECT_SOURCE_DIR}/data/icons/capture)
 set_tests_properties(windows.icon_pictures PROPERTIES LABELS unit)
+
+# The core's Linux unit tests, built and run on Windows too. The test
+# support has a Windows part: the oracles (Pillow, the shell, the codec
+# tools) are Linux programs that a Windows program cannot start, so a case
+# that needs one skips there with its reason (support/LinuxProgramsOnly.h);
+# the shot-bytes test above pins the writers' bytes on both systems.
+add_subdirectory(support ${CMAKE_CURRENT_BINARY_DIR}/support)
+function(velnor_shared_tests name)
+  velnor_windows_tests(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE velnor_test_support)
+endfunction()
+velnor_shared_tests(capture_tests capture/MakeFileNameTest.cpp capture/CaptureJobTest.cpp)
+velnor_shared_tests(settings_tests settings/IniFileTest.cpp settings/IniRoundTrip.cpp)
+target_include_directories(settings_tests PRIVATE settings)
+velnor_shared_tests(bmp_tests writers/bmp/WriteBmpFileTest.cpp)
+target_link_libraries(bmp_tests PRIVATE velnor_bmp)
+velnor_shared_tests(jpeg_tests writers/jpeg/EncodeJpegDataTest.cpp
+  writers/jpeg/TJPEGImageTest.cpp writers/jpeg/JpegTestSupport.cpp)
+target_link_libraries(jpeg_tests PRIVATE velnor_jpeg)
+velnor_shared_tests(png_tests writers/png/PngInspection.cpp writers/png/PngChunkStreamTest.cpp
+  writers/png/PngBandsTest.cpp writers/png/PngIdatTest.cpp writers/png/PngPixelsTest.cpp)
+target_link_libraries(png_tests PRIVATE velnor_png ZLIB::ZLIB)

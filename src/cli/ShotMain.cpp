@@ -20,6 +20,7 @@
 #include "common/Errors.h"
 #include "common/StageTrace.h"
 #include "common/SystemReason.h"
+#include "platform/ScreenSourceChoice.h"
 #include "platform/X11ScreenSource.h"
 #include "platform/wayland/WaylandBackend.h"
 
@@ -42,23 +43,28 @@ int PrintLine(std::FILE* stream, const std::string& text) {
   return ok ? 0 : -1;
 }
 
-// The compositor's screen in a Wayland session where it copies its outputs
-// for us, else the desktop portal's picture; the X server's otherwise
-// (through XWayland in a Wayland session without either, which sees only
-// X11 windows: said on stderr, as the only place the tool has to tell it).
+// The screen in the order both programs share (the compositor's screen copy,
+// the desktop portal's picture, the X server), opened the tool's own way.
+// Through XWayland, which sees only X11 windows, it says so on stderr, as
+// the only place the tool has to tell it. No null screen: a shot that cannot
+// be taken is a failure the caller must see.
 std::unique_ptr<velnor::ScreenSource> OpenScreen() {
-  velnor::WaylandBackend wayland = velnor::OpenWaylandBackend();
-  if (wayland.kind == velnor::WaylandBackendKind::Screencopy) return std::move(wayland.screen);
-  if (wayland.kind == velnor::WaylandBackendKind::Portal) {
-    if (auto portal = velnor::PortalHelperScreen::Open(velnor::PortalHelperScreen::HelperPath()))
-      return portal;
-  }
-  if (wayland.kind != velnor::WaylandBackendKind::None)
-    PrintLine(stderr,
-              "velnortool-shot: " + velnor::ShotText(language, velnor::ShotMessage::XWaylandOnly));
-  // One grab per process: the plain get-image into the huge-page heap beats
-  // a fresh shared segment, which the server must fault in page by page.
-  return velnor::X11ScreenSource::Open(nullptr, false);
+  const velnor::ScreenSession session = velnor::ScreenSessionFromEnvironment();
+  velnor::ScreenOpeners openers;
+  openers.screencopy = [] { return velnor::OpenScreencopy(); };
+  openers.portal = [] {
+    return velnor::PortalHelperScreen::Open(velnor::PortalHelperScreen::HelperPath());
+  };
+  openers.x11 = [&session] {
+    if (session.wayland)
+      PrintLine(stderr, "velnortool-shot: " +
+                            velnor::ShotText(language, velnor::ShotMessage::XWaylandOnly));
+    // One grab per process: the plain get-image into the huge-page heap
+    // beats a fresh shared segment, which the server must fault in page by
+    // page.
+    return velnor::X11ScreenSource::Open(nullptr, false);
+  };
+  return velnor::ChooseScreenSource(session, openers).screen;
 }
 
 // One line on stderr: the program's name, the message and the system's reason if it gave one.
@@ -106,6 +112,8 @@ int Shoot(velnor::ShotCommand& command) {
     screen = OpenScreen();
   } catch (const velnor::EUntrustedPicture& error) {
     return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
+  } catch (const velnor::ENoScreenSource& error) {
+    return Fail(velnor::ShotMessage::NoScreenSource, {velnor::ScreenSourceName(error.First)});
   } catch (const std::exception& error) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return Fail(velnor::ShotMessage::NoDisplaySet);

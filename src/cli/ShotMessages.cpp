@@ -51,9 +51,11 @@ constexpr TextPair<ShotMessage> kTexts[] = {
      "X11 windows will appear.",
      "Wayland の画面を取り込めないため XWayland 経由で撮影します。"
      "写るのは X11 のウィンドウだけです。"},
+    {ShotMessage::NoScreenSource, "cannot open the screen source \"%1\"",
+     "画面の取り込み元 \"%1\" を開けません"},
 };
 
-static_assert(ListsEveryMessage(kTexts, ShotMessage::XWaylandOnly),
+static_assert(ListsEveryMessage(kTexts, ShotMessage::NoScreenSource),
               "kTexts must list every ShotMessage in order");
 
 }  // namespace

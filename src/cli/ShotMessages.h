@@ -37,6 +37,7 @@ enum class ShotMessage {
   UntrustedPicture,
   CannotPrintPath,
   XWaylandOnly,
+  NoScreenSource,
 };
 
 std::string ShotText(UserLanguage language, ShotMessage message,

@@ -5,9 +5,9 @@
 // A platform is what a display server must provide: a ScreenSource (the
 // primary monitor, a grab, the cursor, the foreground window and its frame)
 // and a HotKeySource (grab and ungrab Print and Alt+Print, report presses and
-// refused grabs). OpenPlatform tries the known platforms in order and falls
-// back to the null platform, on which every capture fails silently and no
-// key is global.
+// refused grabs). OpenPlatform takes the screen ChooseScreenSource picks
+// (ScreenSourceChoice.h), falling back to the null platform, on which every
+// capture fails silently and no key is global.
 
 #include <QGuiApplication>
 

@@ -1,8 +1,10 @@
 #include "settings/IniFile.h"
 
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -11,6 +13,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +30,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
 #include "support/ImageOracle.h"
+#include "support/LinuxProgramsOnly.h"
 
 namespace velnor {
 namespace {
@@ -94,6 +98,7 @@ TEST(IniFile, MissingFileGivesDefaults) {
   EXPECT_FALSE(ini.ReadBool("Image", "Cursor", false));
 }
 
+#ifndef _WIN32  // permissions, FIFOs, sockets, devices and links are Linux's
 // Something at the settings path that exists but cannot be read, or is no
 // regular file: loading refuses it (without blocking on a FIFO), so that no
 // save can ever write defaults over it, and leaves it as it was.
@@ -211,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      ELOOP}),
     [](const auto& p) { return std::string(p.param.name); });
+#endif
 
 // Each key read the way the program loads it: integer and Boolean keys by
 // the integer text rule with the key's own default.
@@ -308,6 +314,7 @@ TEST(IniFile, LongValueIsCutOnACharacterBoundary) {
 }
 
 TEST(IniFile, ShiftJisFileIsConverted) {
+  VELNOR_LINUX_ONLY("iconv makes the Shift-JIS file");
   TempDir dir;
   const std::string path = dir.File("setting.ini");
   // What the Windows program writes: code page 932 bytes. "表" ends in 0x5C,
@@ -565,7 +572,12 @@ TEST(IniFile, RandomBytesReadBackAsWritten) {
   // Every round saves twice, and each save syncs the file: in memory-backed
   // storage that costs nothing, on a disk it would take minutes.
   test::ScopedEnvironment environment;
+#ifdef _WIN32
+  // Under Wine the host's memory-backed folder is there too, on drive Z:.
+  if (std::filesystem::is_directory("Z:/dev/shm")) environment.Set("TMP", "Z:\\dev\\shm");
+#else
   if (::access("/dev/shm", W_OK) == 0) environment.Set("TMPDIR", "/dev/shm");
+#endif
   TempDir dir;
   for (int round = 0; round < 3000; ++round) {
     // Short files more often: most faults need only a few lines to show.
@@ -594,6 +606,7 @@ TEST(IniFile, RandomBytesReadBackAsWritten) {
 
 // ---------------------------------------------------------------- replacing
 
+#ifndef _WIN32  // file modes, locks, links and a limit on the file size are Linux's
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -832,6 +845,7 @@ TEST(IniFile, ReadOnlyFolderLeavesTheOldFileAndRaises) {
   ::chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(ReadText(path), "[Save]\nName=old\n");
 }
+#endif
 
 TEST(IniFile, MissingFolderRaises) {
   TempDir dir;

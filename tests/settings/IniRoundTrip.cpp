@@ -1,10 +1,7 @@
 #include "IniRoundTrip.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -18,19 +15,11 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool WriteBytes(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = true;
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      ok = false;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return ::close(fd) == 0 && ok;
+  // Binary: the bytes as they are, without a line-end translation anywhere.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
 }
 
 // The values to write, cut from the input so that the fuzzer steers them

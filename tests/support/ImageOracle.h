@@ -18,7 +18,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // UTF-8 with "/" between folders, as the program spells paths on every
+  // system.
+  std::string File(const std::string& name) const;
 
  private:
   std::filesystem::path path_;

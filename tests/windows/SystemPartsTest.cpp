@@ -1,21 +1,35 @@
 // The Windows parts of the core's system calls, run through Wine: files are
 // created, named, numbered and cleaned up as on Linux, under names that are
-// not ASCII; settings written by the Windows program in Shift-JIS still load.
+// not ASCII; settings written by the Windows program in Shift-JIS still load;
+// the system's reasons, folders, large blocks and texts as the core needs them.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "capture/LocalClock.h"
 #include "common/Errors.h"
+#include "common/LargeBlockAllocator.h"
 #include "common/OutputFile.h"
 #include "common/StaleTemporaries.h"
+#include "common/SystemReason.h"
+#include "common/WideText.h"
+#include "settings/AtomicReplace.h"
 #include "settings/ExePaths.h"
+#include "settings/ExistingFolder.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsLocation.h"
 #include "settings/TextEncoding.h"
 
 namespace velnor {
@@ -126,6 +140,185 @@ TEST_F(SystemPartsTest, SettingsInShiftJisLoadAndSaveAsUtf8) {
   EXPECT_TRUE(IsValidUtf8(Content(path)));
   EXPECT_EQ(Entries(), 1u);
   EXPECT_EQ(Cp932ToUtf8("\x82\xa0\xff"), "\xE3\x81\x82\xEF\xBF\xBD");
+}
+
+TEST_F(SystemPartsTest, FoldersExistAndTakeFilesOrNot) {
+  const std::string file = PathOf(u8"ファイル.txt");
+  std::ofstream(fs::path(std::u8string(file.begin(), file.end()))) << "x";
+  const std::u8string spelled = folder_.generic_u8string();
+  const std::string folder(spelled.begin(), spelled.end());
+  const struct {
+    std::string path;
+    bool exists;
+    bool writable;
+  } cases[] = {
+      {folder, true, true}, {folder + "/", true, true}, {PathOf(u8"無い"), false, false},
+      {file, false, false}, {"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsExistingFolder(c.path), c.exists);
+    EXPECT_EQ(IsWritableFolder(c.path), c.writable);
+  }
+  // The write check leaves nothing behind.
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(SystemPartsTest, AtomicReplaceWritesWholeFilesOrNothing) {
+  const std::string path = PathOf(u8"設定.ini");
+  ASSERT_TRUE(ReplaceFileAtomically(path, "first"));
+  ASSERT_TRUE(ReplaceFileAtomically(path, "second, longer"));
+  EXPECT_EQ(Content(path), "second, longer");
+  EXPECT_EQ(Entries(), 1u);
+  errno = 0;
+  EXPECT_FALSE(ReplaceFileAtomically(PathOf(u8"無い/設定.ini"), "x"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+// The folders come from the system's known folders, in the program's
+// spelling (UTF-8, "/"), and the system's program folders are never a
+// portable copy's home.
+TEST(SettingsLocationTest, KnownFoldersInTheProgramsSpelling) {
+  for (const std::string& folder : {UserConfigHome(), UserCacheHome()}) {
+    SCOPED_TRACE(folder);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.find('\\'), std::string::npos);
+    EXPECT_EQ(folder[1], ':');
+    EXPECT_TRUE(IsExistingFolder(folder));
+  }
+  EXPECT_NE(UserConfigHome(), UserCacheHome());
+  const struct {
+    const char* exeDir;
+    bool system;
+  } cases[] = {
+      {"C:/Program Files/VelnorTOOL/", true},
+      {"c:\\program files\\VelnorTOOL\\", true},
+      {"C:/windows/system32/", true},
+      {"C:/Tools/VelnorTOOL/", false},
+      {"D:/VelnorTOOL/", false},
+      {"relative/VelnorTOOL/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSystemProgramFolder(c.exeDir, ""), c.system) << c.exeDir;
+  }
+  EXPECT_TRUE(IsSystemProgramFolder("D:/Apps/VelnorTOOL/", "d:\\apps\\velnortool"));
+  // A portable copy keeps its shots beside itself; an installed one in the
+  // user's pictures (or home) folder.
+  EXPECT_EQ(DefaultOutputFolder("C:/Tools/VelnorTOOL/"), "C:/Tools/VelnorTOOL/");
+  const std::string installed = DefaultOutputFolder("C:/Program Files/VelnorTOOL/");
+  EXPECT_NE(installed, "C:/Program Files/VelnorTOOL/");
+  EXPECT_TRUE(installed.ends_with("/")) << installed;
+  EXPECT_TRUE(IsExistingFolder(installed)) << installed;
+}
+
+// The reasons a shot or a save meets read in Japanese from the system's own
+// messages, with neither the full stop nor the line break it ends them with;
+// English is the C library's text.
+TEST(SystemReasonTest, JapaneseFromTheSystemEnglishFromTheLibrary) {
+  for (int error : {ENOENT, EACCES, EEXIST, ENOSPC, ENAMETOOLONG, ENOMEM, EROFS}) {
+    SCOPED_TRACE(error);
+    const std::string english = SystemReason(error, UserLanguage::English);
+    const std::string japanese = SystemReason(error, UserLanguage::Japanese);
+    EXPECT_EQ(english, std::strerror(error));
+    EXPECT_NE(japanese, english);
+    EXPECT_TRUE(IsValidUtf8(japanese)) << japanese;
+    EXPECT_TRUE(std::any_of(japanese.begin(), japanese.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x80;
+    })) << japanese;
+    ASSERT_FALSE(japanese.empty());
+    for (const char* end : {"\n", "\r", ".", "\xE3\x80\x82"}) {
+      EXPECT_FALSE(japanese.ends_with(end)) << japanese;
+    }
+  }
+  // A reason Windows has no message for reads as the C library says it, in
+  // either language; no error, no reason.
+  EXPECT_EQ(SystemReason(EPIPE, UserLanguage::Japanese), std::strerror(EPIPE));
+  EXPECT_EQ(SystemReason(0, UserLanguage::Japanese), "");
+}
+
+TEST(LargeBlockTest, OwnMappingIsWritableAndGoesBack) {
+  for (const std::size_t bytes : {LargeBlock::kOwnMappingFrom, std::size_t{6} << 20}) {
+    auto* block = static_cast<std::uint8_t*>(LargeBlock::Allocate(bytes));
+    ASSERT_NE(block, nullptr);
+    for (std::size_t i = 0; i < bytes; i += 4093) block[i] = static_cast<std::uint8_t>(i);
+    block[bytes - 1] = 0xA5;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < bytes; i += 4093) wrong += block[i] != static_cast<std::uint8_t>(i);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(block[bytes - 1], 0xA5);
+    LargeBlock::Release(block, bytes);
+    MEMORY_BASIC_INFORMATION gone{};
+    ASSERT_NE(::VirtualQuery(block, &gone, sizeof gone), 0u);
+    EXPECT_EQ(gone.State, static_cast<DWORD>(MEM_FREE));
+  }
+  // Through the allocator, small and large vectors alike.
+  std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> small(16, 7u), large(1u << 20, 9u);
+  EXPECT_EQ(small.back() + large.back(), 16u);
+  // Asked for more than any machine has: the allocator's own failure.
+  EXPECT_THROW(LargeBlock::Allocate(std::size_t{1} << 62), std::bad_alloc);
+}
+
+// Texts in code page 932 as the system itself encodes them come back as the
+// UTF-8 they were: kanji whose second byte is a backslash, half-width kana,
+// the NEC and IBM extensions, and the ASCII backslash and tilde as they are.
+TEST(TextEncodingTest, ShiftJisRoundTripsThroughTheSystemsOwnEncoder) {
+  for (const char8_t* text : {u8"表示\\能力~", u8"ｽｸﾘｰﾝｼｮｯﾄ", u8"①Ⅹ㈱∑", u8"纊褜鍈銈",
+                              u8"C:\\画像\\写真\\", u8"plain ASCII"}) {
+    const std::string utf8(reinterpret_cast<const char*>(text));
+    SCOPED_TRACE(utf8);
+    const std::wstring wide = WideFromUtf8(utf8);
+    const int size = ::WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string cp932(static_cast<std::size_t>(size), '\0');
+    BOOL lossy = FALSE;
+    ::WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), cp932.data(), size,
+                          nullptr, &lossy);
+    ASSERT_FALSE(lossy);
+    EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
+  }
+  // A lead byte without its trail byte, and bytes code page 932 does not use.
+  EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(Cp932ToUtf8("\xA0\xFD"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(WideTextTest, ConversionsAndSystemErrors) {
+  EXPECT_EQ(Utf8FromWide(WideFromUtf8("\xE7\x94\xBB\xF0\x9F\x93\xB7")),
+            "\xE7\x94\xBB\xF0\x9F\x93\xB7");
+  EXPECT_EQ(WideFromUtf8("a\xFF"
+                         "b"),
+            L"a\xFFFD"
+            L"b");
+  EXPECT_EQ(PathFromWide(L"C:\\Users\\\x753B\\x.png"), "C:/Users/\xE7\x94\xBB/x.png");
+  const std::pair<DWORD, int> errors[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_ACCESS_DENIED, EACCES},     {ERROR_SHARING_VIOLATION, EACCES},
+      {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},
+      {ERROR_DISK_FULL, ENOSPC},         {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM}, {ERROR_INVALID_FUNCTION, EIO},
+  };
+  for (const auto& [system, expected] : errors) {
+    EXPECT_EQ(ErrnoFromSystemError(system), expected) << system;
+  }
+}
+
+// The file names' clock reads the system's local time.
+TEST(LocalClockTest, ReadsTheSystemsLocalTime) {
+  SYSTEMTIME before{}, after{};
+  LocalTime now{};
+  // A second that turns between the reads is read again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ::GetLocalTime(&before);
+    now = ReadLocalTime();
+    ::GetLocalTime(&after);
+    if (before.wSecond == after.wSecond) break;
+  }
+  EXPECT_EQ(now.month, after.wMonth);
+  EXPECT_EQ(now.day, after.wDay);
+  EXPECT_EQ(now.hour, after.wHour);
+  EXPECT_EQ(now.minute, after.wMinute);
+  EXPECT_EQ(now.second, after.wSecond);
 }
 
 TEST(ExePathsTest, ProgramPathUsesForwardSlashes) {

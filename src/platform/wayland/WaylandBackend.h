@@ -1,39 +1,29 @@
 #pragma once
-// Which way the program takes shots in a Wayland session, chosen once at
-// start: the compositor's screen copy where it offers one (sway, Hyprland,
-// river, labwc, Wayfire, niri), else the desktop portal's Screenshot
-// interface (GNOME, KDE), else the X11 path through XWayland, which sees
-// only X11 windows.
+// The part of the screen's choice that the resident program makes before
+// its toolkit starts: the session, and the compositor's screen copy where
+// the session's order of sources (ScreenSourceChoice.h) tries it first. The
+// toolkit's platform plugin follows from it (Platform.h); the rest of the
+// choice is made once the toolkit runs.
 
 #include <memory>
 
 #include "capture/ScreenSource.h"
+#include "platform/ScreenSourceChoice.h"
 
 namespace velnor {
 
-enum class WaylandBackendKind {
-  None,        // not a Wayland session: the X11 path as on any X display
-  Screencopy,  // the compositor copies its outputs into our memory
-  Portal,      // the desktop portal hands over a picture file
-  XWayland,    // the X11 path through XWayland
-};
-
 struct WaylandBackend {
-  WaylandBackendKind kind = WaylandBackendKind::None;
-  // The screen for Screencopy; null for the other kinds (the portal's
-  // screen needs the toolkit, the X11 one is opened as on X11).
-  std::unique_ptr<ScreenSource> screen;
+  ScreenSession session;
+  // Open when the compositor copies its outputs for us (sway, Hyprland,
+  // river, labwc, Wayfire, niri); null otherwise.
+  std::unique_ptr<ScreenSource> screencopy;
 };
 
-// Looks at the session: WAYLAND_DISPLAY (or WAYLAND_SOCKET) set and a
-// compositor that answers. Without screen copy the answer is Portal; the
-// caller that cannot reach the portal goes on with XWayland.
-// VELNOR_WAYLAND_BACKEND=portal or =xwayland forces that kind where a
-// compositor answers (for the tests, which need the other paths under a
-// compositor that has screen copy).
+// Reads the session from the environment and opens the screen copy when the
+// session's order starts with it.
 WaylandBackend OpenWaylandBackend();
 
-// The name of a kind, for messages and tests.
-const char* WaylandBackendName(WaylandBackendKind kind);
+// The compositor's screen copy, or null where no compositor offers one.
+std::unique_ptr<ScreenSource> OpenScreencopy();
 
 }  // namespace velnor

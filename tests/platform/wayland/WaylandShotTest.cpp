@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +109,34 @@ TEST_F(WaylandShotTest, CursorOptionTakesTheCompositorsCursor) {
   EXPECT_TRUE(Decode("tool-cursor.png").rgb == grimCursor.rgb);
 }
 
+// Forced onto a source the session does not have: the tool tries no other
+// and fails naming it, in the user's language, with no file written.
+TEST_F(WaylandShotTest, ForcedSourceThatIsNotThereFails) {
+  const struct {
+    const char* setting;
+    const char* line;
+  } cases[] = {
+      {"VELNOR_SCREEN_SOURCE=null LANG=C.UTF-8",
+       "velnortool-shot: cannot open the screen source \"null\"\n"},
+      {"VELNOR_SCREEN_SOURCE=null LANG=ja_JP.UTF-8",
+       "velnortool-shot: 画面の取り込み元 \"null\" を開けません\n"},
+      // No desktop portal on this session's bus.
+      {"VELNOR_SCREEN_SOURCE=portal DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent LANG=C.UTF-8",
+       "velnortool-shot: cannot open the screen source \"portal\"\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome = Run(std::string("unset LANGUAGE LC_ALL LC_MESSAGES; ") + c.setting +
+                          " \"$TOOL\" --output " + File("x.png"));
+    EXPECT_EQ(outcome.status, 1) << c.setting;
+    // The last line: the portal's helper may have had its say before it.
+    const std::string line = c.line;
+    EXPECT_TRUE(outcome.err.size() >= line.size() &&
+                outcome.err.compare(outcome.err.size() - line.size(), line.size(), line) == 0)
+        << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.png"))) << c.setting;
+  }
+}
+
 // Forced onto XWayland in a session without an X display: the tool says
 // why only X11 windows could be seen, once, in the user's language, and
 // fails as any shot without a display does.
@@ -125,7 +154,7 @@ TEST_F(WaylandShotTest, XWaylandFallbackSaysSoOnce) {
   };
   for (const auto& c : cases) {
     Outcome outcome = Run(std::string("unset LANGUAGE LC_ALL LC_MESSAGES; ") + c.locale +
-                          " VELNOR_WAYLAND_BACKEND=xwayland \"$TOOL\" --output " + File("x.png"));
+                          " VELNOR_SCREEN_SOURCE=x11 \"$TOOL\" --output " + File("x.png"));
     EXPECT_EQ(outcome.status, 1) << c.locale;
     // The first line; the failure itself follows on a line of its own.
     EXPECT_EQ(outcome.err.rfind(c.line, 0), 0u) << outcome.err;

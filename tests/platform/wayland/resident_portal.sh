@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 resident_setup portal "$1" 3
 # Where the wlroots backend leaves its picture for the caller.
 portal_file=/tmp/out.png
-VELNOR_WAYLAND_BACKEND=portal "$work/app/velnortool" > "$work/program.log" 2>&1 &
+VELNOR_SCREEN_SOURCE=portal "$work/app/velnortool" > "$work/program.log" 2>&1 &
 pid=$!
 wait_shot() {
   for _ in $(seq 1 400); do
@@ -33,7 +33,7 @@ grep -q XWayland "$work/program.log" && fail "the program went through XWayland"
 # The screen without the program's window (sway cannot minimise it, so it
 # stayed on screen while resident), for the one-shot tool's picture.
 grim "$work/grim-after.png"
-VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/tool.png" > "$work/program.log" 2>&1 ||
+VELNOR_SCREEN_SOURCE=portal "$2" --output "$work/tool.png" > "$work/program.log" 2>&1 ||
   fail "velnortool-shot failed on the portal"
 grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayland"
 [ -e "$portal_file" ] && fail "velnortool-shot left the portal's file $portal_file behind"
@@ -41,7 +41,7 @@ grep -q XWayland "$work/program.log" && fail "velnortool-shot went through XWayl
 # /tmp) makes the portal write through it: the picture behind it is neither
 # read nor removed, and the shot fails naming the file.
 ln -s "$work/planted.png" "$portal_file"
-VELNOR_WAYLAND_BACKEND=portal "$2" --output "$work/through-link.png" > "$work/program.log" 2>&1 &&
+VELNOR_SCREEN_SOURCE=portal "$2" --output "$work/through-link.png" > "$work/program.log" 2>&1 &&
   fail "velnortool-shot took the picture through a link"
 grep -qF "$portal_file" "$work/program.log" || fail "the failure does not name $portal_file"
 [ -L "$portal_file" ] || fail "the planted link was removed"

@@ -69,7 +69,7 @@ same_pixels "$work/grim.png" "$work/out/shot001.png" "$work/out/shot002.png" "$c
 # Forced onto XWayland in a session that has none: the program still starts
 # (Qt stays on Wayland), and says once why shots see only X11 windows, in
 # the user's language (the tray says the same text).
-env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 VELNOR_WAYLAND_BACKEND=xwayland \
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 VELNOR_SCREEN_SOURCE=x11 \
   "$work/app/velnortool" > "$work/program.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do

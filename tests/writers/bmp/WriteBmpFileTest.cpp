@@ -15,6 +15,7 @@
 #include "common/Errors.h"
 #include "support/FileSizeLimit.h"
 #include "support/ImageOracle.h"
+#include "support/LinuxProgramsOnly.h"
 
 namespace velnor {
 namespace {
@@ -79,6 +80,7 @@ struct DepthCase {
 };
 
 TEST(WriteBmpFile, PillowReadsEveryTruecolourDepthExactly) {
+  VELNOR_LINUX_ONLY("Pillow judges the pixels");
   PixelFormat bigEndian = PixelFormat::Xrgb32();
   bigEndian.bigEndian = true;
   const std::vector<DepthCase> cases = {
@@ -126,6 +128,7 @@ TEST(WriteBmpFile, PillowReadsEveryTruecolourDepthExactly) {
 }
 
 TEST(WriteBmpFile, PillowReadsIndexedDepthsWithTheirTables) {
+  VELNOR_LINUX_ONLY("Pillow judges the pixels");
   TempDir dir;
   for (int bits : {1, 4, 8}) {
     SCOPED_TRACE(bits);
@@ -181,6 +184,7 @@ TEST(WriteBmpFile, PillowReadsIndexedDepthsWithTheirTables) {
 // columns; a black and white pattern whose last column is white shows rows
 // that start in the wrong place.
 TEST(WriteBmpFile, SizesAndPaddingAtEveryDepth) {
+  VELNOR_LINUX_ONLY("Pillow judges the pixels");
   struct SizeCase {
     PixelFormat format;
     int width, height;
@@ -313,6 +317,7 @@ TEST(WriteBmpFile, ReplacesOldFilesAndEmptyBitmapsLeaveZeroBytes) {
 }
 
 TEST(WriteBmpFile, ErrorsCarryTheProgramsTexts) {
+  VELNOR_LINUX_ONLY("links, a limit on the file size and /dev/null");
   TempDir dir;
   const Bitmap bitmap(4, 4, PixelFormat::Xrgb32());
 

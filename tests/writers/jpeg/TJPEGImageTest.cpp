@@ -19,6 +19,7 @@
 #include "image/Bitmap.h"
 #include "support/FileSizeLimit.h"
 #include "support/ImageOracle.h"
+#include "support/LinuxProgramsOnly.h"
 #include "writers/jpeg/EJPEG.h"
 #include "writers/jpeg/JpegTestSupport.h"
 #include "writers/jpeg/TJPEGImage.h"
@@ -139,6 +140,7 @@ TEST(JpegFileTest, QualityReachesTheQuantisationTables) {
 // choices (float DCT, quality, simple progression) it must write the same
 // file, which pins every setting the encoder hands the library.
 TEST(JpegFileTest, SameFileAsTheLibrarysOwnEncoder) {
+  VELNOR_LINUX_ONLY("cjpeg makes the reference file");
   struct Case {
     std::uint8_t quality;
     bool progressive;
@@ -184,6 +186,7 @@ class JpegDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 // Both decoders see the quadrants where they were: rows not flipped, red and
 // blue not swapped, one-row and one-column images included.
 TEST_P(JpegDecodeTest, DecodersSeeTheSourceImage) {
+  VELNOR_LINUX_ONLY("djpeg and Pillow judge the pixels");
   const DecodeCase& c = GetParam();
   Bitmap bitmap = test::QuadrantBitmap(c.width, c.height, c.format);
   test::TempDir dir;
@@ -241,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     DecodeCaseName);
 
 TEST(JpegFileTest, PureRedDecodesRed) {
+  VELNOR_LINUX_ONLY("Pillow judges the pixels");
   for (const PixelFormat& format :
        {PixelFormat::Xrgb32(), PixelFormat::Bgr24(), PixelFormat::Rgb565()}) {
     SCOPED_TRACE(format.bitsPerPixel);
@@ -345,6 +349,7 @@ TEST(JpegErrorTest, MissingFolderFailsBeforeAnyEncoding) {
 // The disk fills up halfway through the file: a write error, and the file
 // that had the name is untouched.
 TEST(JpegErrorTest, FullDiskIsReported) {
+  VELNOR_LINUX_ONLY("a limit on the file size");
   test::TempDir dir;
   const std::string path = dir.File("old.jpg");
   const std::vector<std::uint8_t> old(3000, 0xAB);

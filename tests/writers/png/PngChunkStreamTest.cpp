@@ -17,6 +17,7 @@
 #include "common/Errors.h"
 #include "support/FileSizeLimit.h"
 #include "support/ImageOracle.h"
+#include "support/LinuxProgramsOnly.h"
 #include "writers/png/EPNGDeflateError.h"
 #include "writers/png/EPNGHeaderNotPresent.h"
 #include "writers/png/PngInspection.h"
@@ -255,6 +256,7 @@ TEST(PngErrors, MissingFolderNamesThePath) {
 // The disk fills up after the signature and the header: a write error, and
 // the file that had the name is untouched.
 TEST(PngErrors, FullDiskIsAWriteError) {
+  VELNOR_LINUX_ONLY("a limit on the file size");
   TempDir dir;
   const std::string path = dir.File("old.png");
   const Bytes old(500, 0x5A);

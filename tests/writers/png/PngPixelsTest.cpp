@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ImageOracle.h"
+#include "support/LinuxProgramsOnly.h"
 #include "writers/png/PngInspection.h"
 #include "writers/png/TPNGObject.h"
 
@@ -103,6 +104,7 @@ class PngPixels : public ::testing::TestWithParam<PixelCase> {};
 // Every source depth over sizes whose stored rows need padding (and the
 // 6 x 5 asymmetric picture): the file is valid and shows the same pixels.
 TEST_P(PngPixels, DecodesToTheSourcePixels) {
+  VELNOR_LINUX_ONLY("Pillow judges the pixels");
   const PixelCase c = GetParam();
   const Bitmap bitmap = MakeSource(c.bits, c.width, c.height);
   TPNGObject png;
@@ -148,6 +150,7 @@ void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 class PngFilterSets : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(PngFilterSets, RowsDecodeExactly) {
+  VELNOR_LINUX_ONLY("Pillow judges the pixels");
   const FilterCase c = GetParam();
   // Noise and flat runs side by side, so the scored sets pick various types.
   auto colour = [](int x, int y) -> std::uint32_t {
@@ -205,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 // pixels, image data in 65535-byte IDAT chunks (the last one shorter), and
 // 1080 Sub-filtered scanlines of 5760 bytes.
 TEST(PngDesktop, FullHdCaptureWritesSubFilteredRowsInFullIdatChunks) {
+  VELNOR_LINUX_ONLY("Pillow decodes the fixture and judges the pixels");
   const auto fixture = DecodeWithPillow(FixturesDir() + "/desktop-1920x1080.png");
   ASSERT_TRUE(fixture.has_value());
   ASSERT_EQ(fixture->width, 1920);
