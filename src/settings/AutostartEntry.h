@@ -13,9 +13,9 @@
 
 namespace velnor {
 
-// Where the entry lives: the entry file's full path, or on Windows the
-// registry value's full name. Empty when the user has no configuration
-// folder.
+// Where the entry lives, for messages and tests: the entry file's full
+// path (empty when the user has no configuration folder), or on Windows
+// the registry value's full name.
 std::string AutostartEntryPath();
 
 // `path` as one quoted argument of an Exec line, with the value escaping of
