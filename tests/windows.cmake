@@ -16,6 +16,8 @@ function(velnor_windows_tests name)
 endfunction()
 velnor_windows_tests(core_tests common/IntegerTextTest.cpp image/BitmapTest.cpp)
 velnor_windows_tests(system_parts_tests windows/SystemPartsTest.cpp)
+# The start at logon: the Run values of the registry.
+velnor_windows_tests(autostart_tests windows/AutostartEntryTest.cpp)
 # The settings window's table and rules, which the Windows window shares.
 velnor_windows_tests(program_tests program/ControlTableTest.cpp program/FakeWindow.cpp
   program/SettingsWindowRulesTest.cpp)

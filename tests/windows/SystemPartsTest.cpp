@@ -213,6 +213,30 @@ TEST(SettingsLocationTest, KnownFoldersInTheProgramsSpelling) {
   EXPECT_TRUE(IsExistingFolder(installed)) << installed;
 }
 
+// setting.ini stays beside a portable copy; a copy whose folder cannot take
+// it, or one installed under the system's program folders, keeps it in the
+// user's %APPDATA%\VelnorTOOL.
+TEST_F(SystemPartsTest, SettingsFileBesideAPortableCopyElseInAppData) {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  ASSERT_NE(appData, nullptr);
+  const std::string inAppData = PathFromWide(appData) + "/VelnorTOOL/setting.ini";
+  const std::string portable = PathOf(u8"");
+  const struct {
+    std::string exeDir;
+    std::string expected;
+  } cases[] = {
+      {portable, portable + "setting.ini"},
+      {PathOf(u8"無い/"), inAppData},
+      {"C:/Program Files/VelnorTOOL/", inAppData},
+      {"c:/program files (x86)/VelnorTOOL/", inAppData},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SettingsFilePath(c.exeDir), c.expected) << c.exeDir;
+  }
+  // Nothing was left behind by the check of the portable folder.
+  EXPECT_EQ(Entries(), 0u);
+}
+
 // The reasons a shot or a save meets read in Japanese from the system's own
 // messages, with neither the full stop nor the line break it ends them with;
 // English is the C library's text.
