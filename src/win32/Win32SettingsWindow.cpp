@@ -262,17 +262,18 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
         widest = std::max<int>(widest, TextExtent(control, font, wide).cx);
       }
       SendMessageW(control, CB_SETCURSEL, Param(row.initial), 0);
-      // The closed list stands as high as designed.
-      RECT shown;
-      GetWindowRect(control, &shown);
-      const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, Param(-1), 0));
-      SendMessageW(control, CB_SETITEMHEIGHT, Param(-1),
-                   field + height - (shown.bottom - shown.top));
       if (row.sizing == ControlSizing::GrowsToText) {
         MoveWindow(control, left, top,
                    std::max(width, std::min(widest + Scaled(kListChrome), room)), windowHeight,
                    FALSE);
       }
+      // The closed list stands as high as designed, where its font leaves
+      // room: the system keeps it as high as its text needs.
+      RECT shown;
+      GetWindowRect(control, &shown);
+      const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, Param(-1), 0));
+      SendMessageW(control, CB_SETITEMHEIGHT, Param(-1),
+                   field + height - (shown.bottom - shown.top));
       break;
     }
     case ControlKind::Edit:

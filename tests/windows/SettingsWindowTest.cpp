@@ -121,7 +121,14 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
         EXPECT_EQ(place.left, window.Scaled(row.place.left));
         EXPECT_EQ(place.top, window.Scaled(row.place.top));
         EXPECT_EQ(place.right - place.left, window.Scaled(row.place.width));
-        EXPECT_EQ(place.bottom - place.top, window.Scaled(row.place.height));
+        if (row.kind == ControlKind::List) {
+          // A closed list is as high as its font needs: a little higher than
+          // designed where the designed height leaves the text no room.
+          EXPECT_GE(place.bottom - place.top, window.Scaled(row.place.height));
+          EXPECT_LE(place.bottom - place.top, window.Scaled(row.place.height + 4));
+        } else {
+          EXPECT_EQ(place.bottom - place.top, window.Scaled(row.place.height));
+        }
         break;
       case ControlSizing::FitsText:
         EXPECT_EQ(place.left, window.Scaled(row.place.left));
@@ -132,7 +139,8 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
       case ControlSizing::GrowsToText:
         EXPECT_EQ(place.left, window.Scaled(row.place.left));
         EXPECT_EQ(place.top, window.Scaled(row.place.top));
-        EXPECT_EQ(place.bottom - place.top, window.Scaled(row.place.height));
+        EXPECT_GE(place.bottom - place.top, window.Scaled(row.place.height));
+        EXPECT_LE(place.bottom - place.top, window.Scaled(row.place.height + 4));
         EXPECT_GE(place.right - place.left, window.Scaled(row.place.width));
         EXPECT_LE(place.right, parentArea.right);
         break;
