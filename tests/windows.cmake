@@ -99,3 +99,8 @@ velnor_windows_tests(settings_window_tests windows/SettingsWindowTest.cpp progra
   PROPERTIES RESOURCE_LOCK windows_screen)
 target_link_libraries(settings_window_tests PRIVATE velnor_win32_ui velnor_windows_resources)
 target_include_directories(settings_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/program)
+# The window on screen for a look at it; tests/tools/windows-settings-shots.sh
+# takes the pictures in docs/screenshots with it.
+add_executable(settings_window_show windows/ShowSettingsWindow.cpp)
+target_link_libraries(settings_window_show PRIVATE velnor_win32_ui velnor_windows_resources)
+velnor_target(settings_window_show)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
+#include <span>
 #include <string>
 
 #include "ResourceIds.h"
@@ -63,6 +65,45 @@ void RegisterClasses(HINSTANCE instance, WNDPROC form, WNDPROC sheet) {
   RegisterClassExW(&cls);
 }
 
+bool HasFamily(const std::wstring& family) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  if (family.size() >= LF_FACESIZE) return false;
+  std::wcscpy(wanted.lfFaceName, family.c_str());
+  HDC screen = GetDC(nullptr);
+  bool found = false;
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) -> int {
+        *reinterpret_cast<bool*>(seen) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The designed family where the system has it; otherwise the first
+// Japanese interface font it has, so that both languages' characters show
+// at their size, and the designed name for the system's own mapping when it
+// has none of them.
+// A fallback's bold face can stand as a family of its own.
+std::wstring InstalledFamily(const char* designed, bool bold) {
+  const std::wstring family = WideFromUtf8(designed);
+  if (HasFamily(family)) return family;
+  for (const std::wstring fallback : {L"Yu Gothic UI", L"Meiryo UI", L"Noto Sans CJK JP"}) {
+    if (bold && HasFamily(fallback + L" Bold")) return fallback + L" Bold";
+    if (HasFamily(fallback)) return fallback;
+  }
+  return family;
+}
+
+// The parent a control takes its font and colour from: the tabs' own are
+// those of their captions, so the sheets take the window's.
+const ControlSpec& Inheriting(const ControlSpec& row) {
+  return row.kind == ControlKind::TabSheet ? Control(ControlId::Form) : Control(row.parent);
+}
+
 int PictureResource(const char* picture) {
   return picture != nullptr && std::strcmp(picture, "capture-32") == 0 ? VELNOR_ICON_CAPTURE
                                                                        : VELNOR_ICON_PROGRAM;
@@ -88,6 +129,7 @@ Win32SettingsWindow::Win32SettingsWindow(HINSTANCE instance, UserLanguage langua
   background_ = GetSysColorBrush(COLOR_BTNFACE);
   for (const ControlSpec& row : AllControls()) Make(row);
   PlaceSheets();
+  FitToFonts();
 }
 
 Win32SettingsWindow::~Win32SettingsWindow() {
@@ -107,7 +149,7 @@ ControlId Win32SettingsWindow::IdOf(HWND handle) const {
 HFONT Win32SettingsWindow::FontOf(const ControlSpec& row) {
   const ControlSpec* owner = &row;
   while (owner->font.family == nullptr && owner->id != ControlId::Form) {
-    owner = &Control(owner->parent);
+    owner = &Inheriting(*owner);
   }
   const ControlFont& designed = owner->font;
   const auto key = std::make_tuple(designed.family, designed.pixels, designed.bold);
@@ -117,7 +159,7 @@ HFONT Win32SettingsWindow::FontOf(const ControlSpec& row) {
   HFONT font = CreateFontW(-Scaled(designed.pixels), 0, 0, 0, designed.bold ? FW_BOLD : FW_NORMAL,
                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           WideFromUtf8(designed.family).c_str());
+                           InstalledFamily(designed.family, designed.bold).c_str());
   fonts_.emplace(key, font);
   return font;
 }
@@ -125,7 +167,7 @@ HFONT Win32SettingsWindow::FontOf(const ControlSpec& row) {
 COLORREF Win32SettingsWindow::ColourOf(ControlId control) const {
   const ControlSpec* row = &Control(control);
   while (row->colour == ColourRole::Inherited && row->id != ControlId::Form) {
-    row = &Control(row->parent);
+    row = &Inheriting(*row);
   }
   const Rgb rgb = velnor::ColourOf(row->colour);
   return RGB(rgb.red, rgb.green, rgb.blue);
@@ -311,6 +353,64 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       break;
   }
   AddHint(row);
+}
+
+RECT Win32SettingsWindow::PlaceOf(ControlId control) const {
+  RECT place;
+  GetWindowRect(Handle(control), &place);
+  MapWindowPoints(HWND_DESKTOP, GetParent(Handle(control)), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+void Win32SettingsWindow::FitToFonts() {
+  const std::span<const ControlSpec> rows = AllControls();
+  // Fonts other than the designed ones need more room: a check box widens
+  // to its caption and, at its group's right edge, moves left instead.
+  for (const ControlSpec& row : rows) {
+    if (row.kind != ControlKind::CheckBox) continue;
+    HWND box = Handle(row.id);
+    const RECT place = PlaceOf(row.id);
+    const SIZE caption = TextExtent(box, FontOf(row), Wide(row.text, language_));
+    const int width = std::max<int>(place.right - place.left,
+                                    caption.cx + GetSystemMetrics(SM_CXMENUCHECK) + Scaled(16));
+    RECT inner;
+    GetClientRect(GetParent(box), &inner);
+    const int left = std::min<int>(place.left, inner.right - Scaled(6) - width);
+    MoveWindow(box, left, place.top, width, place.bottom - place.top, FALSE);
+  }
+  // Check boxes designed in one column stay in one.
+  for (const ControlSpec& row : rows) {
+    if (row.kind != ControlKind::CheckBox) continue;
+    RECT place = PlaceOf(row.id);
+    for (const ControlSpec& other : rows) {
+      if (other.kind == ControlKind::CheckBox && other.parent == row.parent &&
+          other.place.left == row.place.left) {
+        place.left = std::min(place.left, PlaceOf(other.id).left);
+      }
+    }
+    SetWindowPos(Handle(row.id), nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // A label stays clear of the nearest control to its right on its line.
+  for (const ControlSpec& row : rows) {
+    if (row.kind != ControlKind::Label) continue;
+    const RECT label = PlaceOf(row.id);
+    int nextLeft = -1;
+    for (const ControlSpec& other : rows) {
+      if (other.parent != row.parent || other.kind == ControlKind::Label ||
+          other.place.left <= row.place.left) {
+        continue;
+      }
+      const RECT control = PlaceOf(other.id);
+      const bool sameLine = control.top < label.bottom && label.top < control.bottom;
+      if (sameLine && (nextLeft < 0 || control.left < nextLeft)) nextLeft = control.left;
+    }
+    const int overlap = nextLeft < 0 ? 0 : label.right + Scaled(3) - nextLeft;
+    if (overlap > 0) {
+      SetWindowPos(Handle(row.id), nullptr, label.left - overlap, label.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
 }
 
 void Win32SettingsWindow::AddHint(const ControlSpec& row) {

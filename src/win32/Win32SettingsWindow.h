@@ -72,6 +72,10 @@ class Win32SettingsWindow {
 
   void Make(const ControlSpec& row);
   void PlaceSheets();
+  // Room for fonts other than the designed ones.
+  void FitToFonts();
+  // A control's rectangle in its parent.
+  RECT PlaceOf(ControlId control) const;
   void AddHint(const ControlSpec& row);
   HFONT FontOf(const ControlSpec& row);
   COLORREF ColourOf(ControlId control) const;

@@ -76,9 +76,28 @@ RECT PlaceInParent(HWND window) {
 const ControlFont& DesignedFont(const ControlSpec& row) {
   const ControlSpec* owner = &row;
   while (owner->font.family == nullptr && owner->id != ControlId::Form) {
-    owner = &Control(owner->parent);
+    // The tabs' font is their captions'; the sheets take the window's.
+    owner =
+        owner->kind == ControlKind::TabSheet ? &Control(ControlId::Form) : &Control(owner->parent);
   }
   return owner->font;
+}
+
+bool HasFamily(const std::wstring& family) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  family.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+  HDC screen = GetDC(nullptr);
+  bool found = false;
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) -> int {
+        *reinterpret_cast<bool*>(seen) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
 }
 
 bool Shown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -118,8 +137,17 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
     GetClientRect(window.Handle(row.parent), &parentArea);
     switch (row.sizing) {
       case ControlSizing::Designed:
-        EXPECT_EQ(place.left, window.Scaled(row.place.left));
         EXPECT_EQ(place.top, window.Scaled(row.place.top));
+        if (row.kind == ControlKind::CheckBox) {
+          // A caption wider in the system's font than designed widens its
+          // box, which moves left where the group's edge stops it.
+          EXPECT_LE(place.left, window.Scaled(row.place.left));
+          EXPECT_GE(place.right - place.left, window.Scaled(row.place.width));
+          EXPECT_LE(place.right, parentArea.right);
+          EXPECT_EQ(place.bottom - place.top, window.Scaled(row.place.height));
+          break;
+        }
+        EXPECT_EQ(place.left, window.Scaled(row.place.left));
         EXPECT_EQ(place.right - place.left, window.Scaled(row.place.width));
         if (row.kind == ControlKind::List) {
           // A closed list is as high as its font needs: a little higher than
@@ -131,7 +159,8 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
         }
         break;
       case ControlSizing::FitsText:
-        EXPECT_EQ(place.left, window.Scaled(row.place.left));
+        // A label moves left where its text would run into the field beside it.
+        EXPECT_LE(place.left, window.Scaled(row.place.left));
         EXPECT_EQ(place.top, window.Scaled(row.place.top));
         EXPECT_GT(place.right - place.left, 0);
         EXPECT_GT(place.bottom - place.top, 0);
@@ -161,7 +190,12 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
       ASSERT_NE(handleOfFont, nullptr);
       GetObjectW(handleOfFont, sizeof font, &font);
       const ControlFont& designed = DesignedFont(row);
-      EXPECT_EQ(Utf8FromWide(font.lfFaceName), designed.family);
+      // The designed family, or where the system lacks it one it has.
+      if (HasFamily(WideFromUtf8(designed.family))) {
+        EXPECT_EQ(Utf8FromWide(font.lfFaceName), designed.family);
+      } else {
+        EXPECT_TRUE(HasFamily(font.lfFaceName)) << Utf8FromWide(font.lfFaceName);
+      }
       EXPECT_EQ(font.lfHeight, -window.Scaled(designed.pixels));
       EXPECT_EQ(font.lfWeight >= FW_BOLD, designed.bold);
     }
