@@ -269,6 +269,31 @@ TEST_P(SettingsWindowBuild, EveryHintIsTheTooltipOfItsControl) {
   EXPECT_EQ(SendMessageW(window.Tooltip(), TTM_GETTOOLCOUNT, 0, 0), hints);
 }
 
+TEST_P(SettingsWindowBuild, TextsTakeTheColourOfWhatTheyAre) {
+  struct Case {
+    ControlId control;
+    COLORREF colour;
+  };
+  // The tabs' plain colour is their captions' only: the sheets' captions
+  // and labels take the window's.
+  const Case cases[] = {
+      {ControlId::Label1, RGB(0, 0, 255)},    {ControlId::CheckBox3, RGB(0, 0, 255)},
+      {ControlId::GroupBox2, RGB(0, 0, 255)}, {ControlId::Label10, RGB(0, 0, 0)},
+      {ControlId::Label15, RGB(0, 0, 255)},   {ControlId::Label9, RGB(0, 128, 128)},
+      {ControlId::StartButton, RGB(0, 0, 0)},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const Case& row : cases) {
+    SCOPED_TRACE("control number " + std::to_string(static_cast<int>(row.control)));
+    HWND control = window.Handle(row.control);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SendMessageW(GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(control));
+    EXPECT_EQ(GetTextColor(dc), row.colour);
+  }
+  DeleteDC(dc);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsWindowBuild,
                          ::testing::Values(UserLanguage::Japanese, UserLanguage::English),
                          [](const ::testing::TestParamInfo<UserLanguage>& language) {
