@@ -87,12 +87,10 @@ bool HasFamily(const std::wstring& family) {
 // Japanese interface font it has, so that both languages' characters show
 // at their size, and the designed name for the system's own mapping when it
 // has none of them.
-// A fallback's bold face can stand as a family of its own.
-std::wstring InstalledFamily(const char* designed, bool bold) {
+std::wstring InstalledFamily(const char* designed) {
   const std::wstring family = WideFromUtf8(designed);
   if (HasFamily(family)) return family;
-  for (const std::wstring fallback : {L"Yu Gothic UI", L"Meiryo UI", L"Noto Sans CJK JP"}) {
-    if (bold && HasFamily(fallback + L" Bold")) return fallback + L" Bold";
+  for (const wchar_t* fallback : {L"Yu Gothic UI", L"Meiryo UI", L"Noto Sans CJK JP"}) {
     if (HasFamily(fallback)) return fallback;
   }
   return family;
@@ -154,12 +152,11 @@ HFONT Win32SettingsWindow::FontOf(const ControlSpec& row) {
   const ControlFont& designed = owner->font;
   const auto key = std::make_tuple(designed.family, designed.pixels, designed.bold);
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-  // The designed size is the characters' height; a missing family falls to
-  // the font the system maps it to, with its linked fonts for Japanese.
+  // The designed size is the characters' height.
   HFONT font = CreateFontW(-Scaled(designed.pixels), 0, 0, 0, designed.bold ? FW_BOLD : FW_NORMAL,
                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           InstalledFamily(designed.family, designed.bold).c_str());
+                           InstalledFamily(designed.family).c_str());
   fonts_.emplace(key, font);
   return font;
 }
