@@ -97,7 +97,7 @@ target_link_libraries(png_tests PRIVATE velnor_png ZLIB::ZLIB)
 # control table's rows as windows, and the rules acting through them.
 velnor_windows_tests(settings_window_tests windows/SettingsWindowTest.cpp program/FakeWindow.cpp
   PROPERTIES RESOURCE_LOCK windows_screen)
-target_link_libraries(settings_window_tests PRIVATE velnor_win32_ui velnor_windows_resources)
+target_link_libraries(settings_window_tests PRIVATE velnor_win32_ui velnor_windows_resources imm32)
 target_include_directories(settings_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/program)
 # The window on screen for a look at it; tests/tools/windows-settings-shots.sh
 # takes the pictures in docs/screenshots with it.

@@ -1,6 +1,7 @@
 #include "win32/Win32SettingsWindow.h"
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -30,6 +31,32 @@ constexpr int kListChrome = 28;
 
 std::wstring Wide(const ControlText& text, UserLanguage language) {
   return WideFromUtf8(TextIn(text, language));
+}
+
+std::u32string Utf32FromWide(const std::wstring& text) {
+  std::u32string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char32_t>(text[i]);
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size()) {
+      result += 0x10000 + ((unit - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
+    } else {
+      result += unit;
+    }
+  }
+  return result;
+}
+
+std::wstring WideFromUtf32(const std::u32string& text) {
+  std::wstring result;
+  for (const char32_t character : text) {
+    if (character > 0xFFFF) {
+      result += static_cast<wchar_t>(0xD800 + ((character - 0x10000) >> 10));
+      result += static_cast<wchar_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+    } else {
+      result += static_cast<wchar_t>(character);
+    }
+  }
+  return result;
 }
 
 int Index(ControlId control) { return static_cast<int>(control); }
@@ -319,6 +346,11 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       if (row.typingCap > 0) SendMessageW(control, EM_SETLIMITTEXT, Param(row.typingCap), 0);
       if (row.id == ControlId::Edit1 || row.id == ControlId::Edit3 || row.id == ControlId::Edit4) {
         SetWindowSubclass(control, TypedProc, 0, reinterpret_cast<DWORD_PTR>(this));
+      }
+      // Composed input would pass the digit filter by; numbers need no
+      // composing.
+      if (row.id == ControlId::Edit1 || row.id == ControlId::Edit4) {
+        ImmAssociateContext(control, nullptr);
       }
       break;
     case ControlKind::UpDown: {
@@ -655,6 +687,24 @@ LRESULT CALLBACK Win32SettingsWindow::TypedProc(HWND window, UINT message, WPARA
       if (character > 0xFFFF) DefSubclassProc(window, WM_CHAR, high, lParam);
       break;
     }
+    case WM_IME_COMPOSITION:
+      // Composed text arrives whole: the name field keeps what the rules let
+      // pass of it.
+      if ((static_cast<DWORD>(lParam) & GCS_RESULTSTR) != 0 && field == ControlId::Edit3 &&
+          owner->rules_ != nullptr) {
+        HIMC context = ImmGetContext(window);
+        const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+        std::wstring committed(static_cast<std::size_t>(std::max<LONG>(bytes, 0)) / sizeof(wchar_t),
+                               L'\0');
+        ImmGetCompositionStringW(context, GCS_RESULTSTR, committed.data(),
+                                 static_cast<DWORD>(committed.size() * sizeof(wchar_t)));
+        ImmReleaseContext(window, context);
+        const std::u32string kept = owner->rules_->ComposedName(Utf32FromWide(committed));
+        SendMessageW(window, EM_REPLACESEL, TRUE,
+                     reinterpret_cast<LPARAM>(WideFromUtf32(kept).c_str()));
+        return 0;
+      }
+      break;
     case WM_KILLFOCUS: {
       const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
       HWND form = owner->Handle(ControlId::Form);

@@ -8,6 +8,7 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <imm.h>
 
 #include <cstddef>
 #include <string>
@@ -348,6 +349,23 @@ TEST_F(SettingsWindowActs, TypedCharactersPassTheFieldsRules) {
                  row.selectionStart < 0 ? -1 : row.selectionStart);
     for (const char16_t unit : row.typed) SendMessageW(edit, WM_CHAR, unit, 1);
     EXPECT_EQ(front.Text(row.field), row.after);
+  }
+}
+
+TEST_F(SettingsWindowActs, OnlyTheNameFieldTakesComposedInput) {
+  struct Case {
+    ControlId field;
+    bool composes;
+  };
+  const Case cases[] = {{ControlId::Edit1, false},
+                        {ControlId::Edit4, false},
+                        {ControlId::Edit3, true},
+                        {ControlId::Edit2, true}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE("control number " + std::to_string(static_cast<int>(row.field)));
+    HIMC context = ImmGetContext(Handle(row.field));
+    EXPECT_EQ(context != nullptr, row.composes);
+    if (context != nullptr) ImmReleaseContext(Handle(row.field), context);
   }
 }
 
