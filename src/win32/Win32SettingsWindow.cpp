@@ -59,6 +59,13 @@ std::wstring WideFromUtf32(const std::u32string& text) {
   return result;
 }
 
+std::wstring WindowTextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 int Index(ControlId control) { return static_cast<int>(control); }
 std::size_t Slot(ControlId control) { return static_cast<std::size_t>(control); }
 // A number as a message's first parameter (-1 stays all ones).
@@ -442,6 +449,31 @@ void Win32SettingsWindow::FitToFonts() {
   }
 }
 
+void Win32SettingsWindow::PaintGroupBox(HWND box) {
+  // The system's group box draws its caption in the button text colour
+  // whatever its parent answers; the caption has the window's colour.
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(box, &paint);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  const std::wstring caption = WindowTextOf(box);
+  SIZE extent{0, 0};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  RECT frame;
+  GetClientRect(box, &frame);
+  frame.top += extent.cy / 2;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  if (!caption.empty()) {
+    const int left = Scaled(8);
+    const RECT behind{left - Scaled(2), 0, left + extent.cx + Scaled(2), extent.cy};
+    SetTextColor(dc, ColourOf(IdOf(box)));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    ExtTextOutW(dc, left, 0, ETO_OPAQUE, &behind, caption.c_str(),
+                static_cast<UINT>(caption.size()), nullptr);
+  }
+  SelectObject(dc, old);
+  EndPaint(box, &paint);
+}
+
 void Win32SettingsWindow::AddHint(const ControlSpec& row) {
   if (row.hint.japanese[0] == '\0') return;
   std::wstring hint = Wide(row.hint, language_);
@@ -658,6 +690,10 @@ LRESULT CALLBACK Win32SettingsWindow::ContainerProc(HWND window, UINT message, W
     GetClientRect(window, &area);
     FillRect(reinterpret_cast<HDC>(wParam), &area, owner->background_);
     return 1;
+  }
+  if (message == WM_PAINT && Control(owner->IdOf(window)).kind == ControlKind::GroupBox) {
+    owner->PaintGroupBox(window);
+    return 0;
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, ContainerProc, 0);
   return DefSubclassProc(window, message, wParam, lParam);

@@ -77,6 +77,7 @@ class Win32SettingsWindow {
   // A control's rectangle in its parent.
   RECT PlaceOf(ControlId control) const;
   void AddHint(const ControlSpec& row);
+  void PaintGroupBox(HWND box);
   HFONT FontOf(const ControlSpec& row);
   COLORREF ColourOf(ControlId control) const;
   int TabCurrent() const;
