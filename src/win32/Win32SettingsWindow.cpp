@@ -169,6 +169,7 @@ Win32SettingsWindow::~Win32SettingsWindow() {
   if (IsWindow(Handle(ControlId::Form))) DestroyWindow(Handle(ControlId::Form));
   if (tooltip_ != nullptr && IsWindow(tooltip_)) DestroyWindow(tooltip_);
   for (const auto& [key, font] : fonts_) DeleteObject(font);
+  for (const auto& [plain, font] : underlinedFonts_) DeleteObject(font);
 }
 
 ControlId Win32SettingsWindow::IdOf(HWND handle) const {
@@ -321,6 +322,9 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       SetWindowSubclass(control, ContainerProc, 0, reinterpret_cast<DWORD_PTR>(this));
       break;
     case ControlKind::Label:
+      if (row.colour == ColourRole::Link) {
+        SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
+      }
       if (row.sizing == ControlSizing::GrowsToText) {
         const SIZE extent = TextExtent(control, font, text);
         MoveWindow(control, left, top, std::max(width, std::min<int>(extent.cx, room)), height,
@@ -612,7 +616,10 @@ bool Win32SettingsWindow::OnControlMessage(UINT message, WPARAM wParam, LPARAM l
       const ControlId control = IdOf(reinterpret_cast<HWND>(lParam));
       // A read-only or disabled edit asks as a static does.
       if (Control(control).kind == ControlKind::Edit) return false;
-      SetTextColor(dc, ColourOf(control));
+      // A link under the pointer shows red.
+      SetTextColor(dc, reinterpret_cast<HWND>(lParam) == hotLink_ && hotLink_ != nullptr
+                           ? RGB(255, 0, 0)
+                           : ColourOf(control));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       result = reinterpret_cast<LRESULT>(background_);
       return true;
@@ -697,6 +704,47 @@ LRESULT CALLBACK Win32SettingsWindow::ContainerProc(HWND window, UINT message, W
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, ContainerProc, 0);
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32SettingsWindow::LinkProc(HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR self) {
+  auto* owner = reinterpret_cast<Win32SettingsWindow*>(self);
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (owner->hotLink_ != window) {
+        owner->hotLink_ = window;
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, window, 0};
+        TrackMouseEvent(&leave);
+        owner->SetLinkLook(window, true);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      if (owner->hotLink_ == window) owner->hotLink_ = nullptr;
+      owner->SetLinkLook(window, false);
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, LinkProc, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void Win32SettingsWindow::SetLinkLook(HWND link, bool underMouse) {
+  HFONT plain = FontOf(Control(IdOf(link)));
+  HFONT font = plain;
+  if (underMouse) {
+    auto& underlined = underlinedFonts_[plain];
+    if (underlined == nullptr) {
+      LOGFONTW look{};
+      GetObjectW(plain, sizeof look, &look);
+      look.lfUnderline = TRUE;
+      underlined = CreateFontIndirectW(&look);
+    }
+    font = underlined;
+  }
+  SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 LRESULT CALLBACK Win32SettingsWindow::TypedProc(HWND window, UINT message, WPARAM wParam,

@@ -60,6 +60,8 @@ class Win32SettingsWindow {
   static LRESULT CALLBACK SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK TypedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR id, DWORD_PTR self);
 
@@ -78,6 +80,8 @@ class Win32SettingsWindow {
   RECT PlaceOf(ControlId control) const;
   void AddHint(const ControlSpec& row);
   void PaintGroupBox(HWND box);
+  // A link under the pointer is underlined.
+  void SetLinkLook(HWND link, bool underMouse);
   HFONT FontOf(const ControlSpec& row);
   COLORREF ColourOf(ControlId control) const;
   int TabCurrent() const;
@@ -89,7 +93,9 @@ class Win32SettingsWindow {
   std::array<HWND, kControlCount> handles_{};
   HWND tooltip_ = nullptr;
   std::map<std::tuple<const char*, int, bool>, HFONT> fonts_;
+  std::map<HFONT, HFONT> underlinedFonts_;
   HBRUSH background_ = nullptr;
+  HWND hotLink_ = nullptr;  // the link under the pointer
   SettingsWindow* rules_ = nullptr;
   bool noTabChosen_ = false;
   char16_t pendingHighSurrogate_ = 0;

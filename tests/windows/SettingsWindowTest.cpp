@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeWindow.h"
@@ -291,6 +292,29 @@ TEST_P(SettingsWindowBuild, TextsTakeTheColourOfWhatTheyAre) {
     SendMessageW(GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(control));
     EXPECT_EQ(GetTextColor(dc), row.colour);
+  }
+  DeleteDC(dc);
+}
+
+TEST_P(SettingsWindowBuild, ALinkUnderThePointerIsRedAndUnderlined) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto look = [&](ControlId control) {
+    HWND link = window.Handle(control);
+    SendMessageW(GetParent(link), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(link));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(link, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return std::make_pair(GetTextColor(dc), font.lfUnderline != 0);
+  };
+  const auto blue = std::make_pair(RGB(0, 0, 255), false);
+  const auto hot = std::make_pair(RGB(255, 0, 0), true);
+  for (ControlId link : {ControlId::Label15, ControlId::Label17}) {
+    SCOPED_TRACE("control number " + std::to_string(static_cast<int>(link)));
+    EXPECT_EQ(look(link), blue);
+    SendMessageW(window.Handle(link), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(look(link), hot);
+    SendMessageW(window.Handle(link), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(look(link), blue);
   }
   DeleteDC(dc);
 }
