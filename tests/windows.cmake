@@ -94,3 +94,15 @@ target_link_libraries(jpeg_tests PRIVATE velnor_jpeg)
 velnor_shared_tests(png_tests writers/png/PngInspection.cpp writers/png/PngChunkStreamTest.cpp
   writers/png/PngBandsTest.cpp writers/png/PngIdatTest.cpp writers/png/PngPixelsTest.cpp)
 target_link_libraries(png_tests PRIVATE velnor_png ZLIB::ZLIB)
+
+# The settings window made with the system's controls, under Wine: the
+# control table's rows as windows, and the rules acting through them.
+velnor_windows_tests(settings_window_tests windows/SettingsWindowTest.cpp program/FakeWindow.cpp
+  PROPERTIES RESOURCE_LOCK windows_screen)
+target_link_libraries(settings_window_tests PRIVATE velnor_win32_ui velnor_windows_resources imm32)
+target_include_directories(settings_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/program)
+# The window on screen for a look at it; tests/tools/windows-settings-shots.sh
+# takes the pictures in docs/screenshots with it.
+add_executable(settings_window_show windows/ShowSettingsWindow.cpp)
+target_link_libraries(settings_window_show PRIVATE velnor_win32_ui velnor_windows_resources)
+velnor_target(settings_window_show)
