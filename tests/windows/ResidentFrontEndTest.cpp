@@ -139,6 +139,36 @@ TEST_F(ResidentFrontEnd, EnteringAndLeavingPutsTheIconAndTheKeysInPlaceAndBack) 
   UnregisterHotKey(settings, 2);
 }
 
+TEST_F(ResidentFrontEnd, IconShowsTheShotAndComesBackWithTheTaskbar) {
+  if (!front.HasTray()) GTEST_SKIP() << "no tray in this session";
+  mode.SetResident(true);
+  // The capture icon while the grab runs, the program's own after it.
+  std::vector<TrayIconKind> atGrab;
+  screen.onGrab = [&] { atGrab.push_back(front.IconKind()); };
+  PostMessageW(front.Handle(), WM_HOTKEY, KeyId(L"GetScreenShot_Full"), MAKELPARAM(0, VK_SNAPSHOT));
+  Pump();
+  EXPECT_EQ(atGrab, std::vector<TrayIconKind>{TrayIconKind::Capture});
+  EXPECT_EQ(front.IconKind(), TrayIconKind::Program);
+
+  // A restarted taskbar has lost the icon and says so to every top-level
+  // window: the icon goes back in. Out of resident mode it stays out.
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = front.Handle();
+  data.uID = 1;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  for (const bool resident : {true, false}) {
+    SCOPED_TRACE(resident);
+    mode.SetResident(resident);
+    if (resident) Shell_NotifyIconW(NIM_DELETE, &data);
+    PostMessageW(front.Handle(), taskbarCreated, 0, 0);
+    Pump();
+    EXPECT_EQ(TrayHasIcon(front.Handle()), resident);
+    EXPECT_EQ(front.IconInTray(), resident);
+  }
+}
+
 TEST_F(ResidentFrontEnd, MenuHasItsItemsTheDefaultAndMarksThatFollowTheWindow) {
   HMENU menu = front.Menu();
   const std::vector<std::wstring> texts = {
