@@ -106,3 +106,10 @@ target_include_directories(settings_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 add_executable(settings_window_show windows/ShowSettingsWindow.cpp)
 target_link_libraries(settings_window_show PRIVATE velnor_win32_ui velnor_windows_resources)
 velnor_target(settings_window_show)
+
+# Resident mode through the Windows tray icon, menu, keys and timers, under
+# Wine. The keys are the whole session's: one test at a time holds them.
+velnor_windows_tests(resident_front_end_tests windows/ResidentFrontEndTest.cpp
+  PROPERTIES RESOURCE_LOCK windows_hotkeys)
+target_link_libraries(resident_front_end_tests PRIVATE velnor_win32_resident velnor_test_support
+  velnor_windows_resources)
