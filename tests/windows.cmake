@@ -106,3 +106,13 @@ target_include_directories(settings_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 add_executable(settings_window_show windows/ShowSettingsWindow.cpp)
 target_link_libraries(settings_window_show PRIVATE velnor_win32_ui velnor_windows_resources)
 velnor_target(settings_window_show)
+
+# The guard against a second copy and the folder picker. The guard's test
+# starts itself again as a second process; the picker and the warning come
+# up on screen.
+velnor_windows_tests(single_instance_tests windows/SingleInstanceTest.cpp PROPERTIES
+  RESOURCE_LOCK windows_screen)
+target_link_libraries(single_instance_tests PRIVATE velnor_win32_start)
+velnor_windows_tests(folder_picker_tests windows/FolderPickerTest.cpp PROPERTIES
+  RESOURCE_LOCK windows_screen)
+target_link_libraries(folder_picker_tests PRIVATE velnor_win32_start shell32)
