@@ -116,3 +116,8 @@ target_link_libraries(single_instance_tests PRIVATE velnor_win32_start)
 velnor_windows_tests(folder_picker_tests windows/FolderPickerTest.cpp PROPERTIES
   RESOURCE_LOCK windows_screen)
 target_link_libraries(folder_picker_tests PRIVATE velnor_win32_start shell32)
+# The picker on screen for a look at it; tests/tools/windows-folder-picker-shots.sh
+# takes the pictures in docs/screenshots with it.
+add_executable(folder_picker_show windows/ShowFolderPicker.cpp)
+target_link_libraries(folder_picker_show PRIVATE velnor_win32_start velnor_windows_resources)
+velnor_target(folder_picker_show)

@@ -12,8 +12,9 @@ constexpr TextPair<DialogText> kTexts[] = {
     {DialogText::FolderPickerTitle, "Browse for Folder", "フォルダの参照"},
     {DialogText::FolderPickerPrompt, "Choose the folder to save the screenshots in.",
      "保存先のフォルダを指定して下さい。"},
+    {DialogText::FolderPickerCancel, "Cancel", "キャンセル"},
 };
-static_assert(ListsEveryMessage(kTexts, DialogText::FolderPickerPrompt));
+static_assert(ListsEveryMessage(kTexts, DialogText::FolderPickerCancel));
 
 }  // namespace
 

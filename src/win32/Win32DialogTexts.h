@@ -13,9 +13,11 @@ enum class DialogText {
   WarningTitle,
   // A second start while a copy already runs.
   AlreadyRunning,
-  // The folder picker's caption and its line above the tree.
+  // The folder picker's caption, its line above the tree and its cancel
+  // button (the system's own words may be in another language).
   FolderPickerTitle,
   FolderPickerPrompt,
+  FolderPickerCancel,
 };
 
 std::string DialogTextOf(DialogText text, UserLanguage language);

@@ -16,8 +16,44 @@ namespace {
 
 struct PickerState {
   std::wstring title;
+  std::wstring cancel;
   const std::wstring* start;
+  HFONT font;
 };
+
+bool HasFamily(const wchar_t* family) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
+  HDC screen = GetDC(nullptr);
+  bool found = false;
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) -> int {
+        *reinterpret_cast<bool*>(seen) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The settings window's face at 12 pixels, or the first Japanese interface
+// font the system has: the shell's dialog font may lack the Japanese
+// characters of the prompt.
+HFONT PickerFont() {
+  const wchar_t* family = L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
+  for (const wchar_t* fallback : {L"Yu Gothic UI", L"Meiryo UI", L"Noto Sans CJK JP"}) {
+    if (HasFamily(family)) break;
+    family = fallback;
+  }
+  HDC screen = GetDC(nullptr);
+  const int height = MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 96);
+  ReleaseDC(nullptr, screen);
+  return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, family);
+}
 
 // The long-path form of the folder's path; empty for an item outside the
 // file system (the computer, the network).
@@ -39,6 +75,16 @@ int CALLBACK PickerEvent(HWND dialog, UINT event, LPARAM item, LPARAM data) {
   const auto* state = reinterpret_cast<const PickerState*>(data);
   if (event == BFFM_INITIALIZED) {
     SetWindowTextW(dialog, state->title.c_str());
+    SetDlgItemTextW(dialog, IDCANCEL, state->cancel.c_str());
+    if (state->font != nullptr) {
+      EnumChildWindows(
+          dialog,
+          [](HWND child, LPARAM font) -> BOOL {
+            SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(state->font));
+    }
     if (!state->start->empty()) {
       SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE,
                    reinterpret_cast<LPARAM>(state->start->c_str()));
@@ -59,11 +105,12 @@ std::optional<std::string> Win32FolderPicker::Pick(void* owner) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   const std::wstring prompt = WideFromUtf8(DialogTextOf(DialogText::FolderPickerPrompt, language_));
   PickerState state{WideFromUtf8(DialogTextOf(DialogText::FolderPickerTitle, language_)),
-                    &lastChosen_};
+                    WideFromUtf8(DialogTextOf(DialogText::FolderPickerCancel, language_)),
+                    &lastChosen_, PickerFont()};
   BROWSEINFOW info{};
   info.hwndOwner = static_cast<HWND>(owner);
   info.lpszTitle = prompt.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
   info.lpfn = PickerEvent;
   info.lParam = reinterpret_cast<LPARAM>(&state);
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
@@ -76,6 +123,7 @@ std::optional<std::string> Win32FolderPicker::Pick(void* owner) {
       result = PathFromWide(path);
     }
   }
+  if (state.font != nullptr) DeleteObject(state.font);
   if (SUCCEEDED(com)) CoUninitialize();
   return result;
 }

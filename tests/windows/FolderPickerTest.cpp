@@ -23,6 +23,7 @@ namespace {
 struct Seen {
   HWND dialog = nullptr;
   bool prompt = false;
+  std::wstring cancel;
 };
 
 // Waits on a thread of its own for the picker titled `title`, lets `act`
@@ -53,6 +54,9 @@ std::optional<std::string> PickWith(Win32FolderPicker& picker, const wchar_t* ti
         },
         reinterpret_cast<LPARAM>(&search));
     seen.prompt = search.found;
+    wchar_t cancel[64] = {};
+    GetDlgItemTextW(seen.dialog, IDCANCEL, cancel, 64);
+    seen.cancel = cancel;
     if (act) act(seen.dialog);
     PostMessageW(seen.dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
   });
@@ -95,6 +99,7 @@ TEST(FolderPicker, OkGivesTheFolderAndTheNextShowingOpensThere) {
   EXPECT_EQ(PickWith(picker, title, prompt, IDOK, nullptr, seen), PathFromWide(DesktopFolder()));
   ASSERT_NE(seen.dialog, nullptr) << "no picker with the program's caption";
   EXPECT_TRUE(seen.prompt) << "the prompt is missing";
+  EXPECT_EQ(seen.cancel, L"Cancel");
 
   seen = {};
   EXPECT_EQ(PickWith(
@@ -124,6 +129,7 @@ TEST(FolderPicker, SpeaksJapanese) {
             std::nullopt);
   ASSERT_NE(seen.dialog, nullptr) << "no picker with the Japanese caption";
   EXPECT_TRUE(seen.prompt) << "the Japanese prompt is missing";
+  EXPECT_EQ(seen.cancel, L"\u30AD\u30E3\u30F3\u30BB\u30EB");
 }
 
 }  // namespace
