@@ -38,7 +38,10 @@ std::optional<std::string> PickWith(Win32FolderPicker& picker, const wchar_t* ti
       seen.dialog = FindWindowW(nullptr, title);
     }
     if (seen.dialog == nullptr) return;
-    Sleep(200);  // the tree fills after the dialog shows
+    // Found while the picker is still being made up: the tree fills and the
+    // last choice is selected before it shows.
+    for (int tries = 0; tries < 400 && IsWindowVisible(seen.dialog) == FALSE; ++tries) Sleep(25);
+    Sleep(200);
     struct Search {
       const wchar_t* prompt;
       bool found;

@@ -462,12 +462,9 @@ TEST_F(SettingsWindowActs, TabWalksTheShownFieldsInTheDesignedOrder) {
 }
 
 TEST_F(SettingsWindowActs, TheFolderButtonWritesThePickedFolderAndCancelKeepsTheField) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
   wchar_t folder[MAX_PATH] = {};
-  GetLongPathNameW(temp, folder, MAX_PATH);
-  std::wstring picked = folder;
-  if (picked.size() > 3 && picked.back() == L'\\') picked.pop_back();
+  GetWindowsDirectoryW(folder, MAX_PATH);
+  const std::wstring picked = folder;
   front.SetText(ControlId::Edit2, "C:/before");
   struct Case {
     int button;
@@ -483,6 +480,9 @@ TEST_F(SettingsWindowActs, TheFolderButtonWritesThePickedFolderAndCancelKeepsThe
         picker = FindWindowW(nullptr, L"Browse for Folder");
       }
       if (picker == nullptr) return;
+      // Found while it is still being made up: chosen once it shows.
+      for (int tries = 0; tries < 400 && IsWindowVisible(picker) == FALSE; ++tries) Sleep(25);
+      Sleep(200);
       SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
       PostMessageW(picker, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
     });
