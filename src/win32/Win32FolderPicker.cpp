@@ -98,6 +98,20 @@ int CALLBACK PickerEvent(HWND dialog, UINT event, LPARAM item, LPARAM data) {
   return 0;
 }
 
+// Escape ends the picker in neither edition: only OK, Cancel and the close
+// box do. The key is taken out of the picker's modal loop before the dialog
+// sees it.
+LRESULT CALLBACK SwallowEscape(int code, WPARAM removed, LPARAM details) {
+  auto* message = reinterpret_cast<MSG*>(details);
+  if (code == HC_ACTION &&
+      (message->message == WM_KEYDOWN || message->message == WM_KEYUP ||
+       message->message == WM_CHAR) &&
+      message->wParam == VK_ESCAPE) {
+    message->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, code, removed, details);
+}
+
 }  // namespace
 
 std::optional<std::string> Win32FolderPicker::Pick(void* owner) {
@@ -113,7 +127,9 @@ std::optional<std::string> Win32FolderPicker::Pick(void* owner) {
   info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
   info.lpfn = PickerEvent;
   info.lParam = reinterpret_cast<LPARAM>(&state);
+  HHOOK escape = SetWindowsHookExW(WH_GETMESSAGE, SwallowEscape, nullptr, GetCurrentThreadId());
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (escape != nullptr) UnhookWindowsHookEx(escape);
   std::optional<std::string> result;
   if (chosen != nullptr) {
     const std::wstring path = PathOfItem(chosen);

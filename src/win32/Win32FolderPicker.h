@@ -15,8 +15,8 @@ class Win32FolderPicker {
   explicit Win32FolderPicker(UserLanguage language) : language_(language) {}
 
   // Shows the picker modally over `owner` (an HWND, or null). OK gives the
-  // chosen folder in the program's spelling (UTF-8, "/"); Cancel, the close
-  // box and Escape give nothing.
+  // chosen folder in the program's spelling (UTF-8, "/"); Cancel and the
+  // close box give nothing. Escape does nothing.
   std::optional<std::string> Pick(void* owner);
 
  private:

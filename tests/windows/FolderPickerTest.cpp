@@ -108,8 +108,18 @@ TEST(FolderPicker, OkGivesTheFolderAndTheNextShowingOpensThere) {
   EXPECT_EQ(PickWith(
                 picker, title, prompt, IDOK, [&](HWND d) { Select(d, folder); }, seen),
             expected);
+  // Escape leaves the picker open: the OK after it still gives the folder.
   seen = {};
-  EXPECT_EQ(PickWith(picker, title, prompt, IDOK, nullptr, seen), expected);
+  EXPECT_EQ(PickWith(
+                picker, title, prompt, IDOK,
+                [](HWND d) {
+                  HWND focus = GetDlgItem(d, IDOK);
+                  PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+                  PostMessageW(focus, WM_CHAR, VK_ESCAPE, 0x00010001);
+                  PostMessageW(focus, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+                },
+                seen),
+            expected);
 
   // Cancel gives nothing and leaves the last choice where it was.
   seen = {};
