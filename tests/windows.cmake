@@ -113,3 +113,17 @@ velnor_windows_tests(resident_front_end_tests windows/ResidentFrontEndTest.cpp
   PROPERTIES RESOURCE_LOCK windows_hotkeys)
 target_link_libraries(resident_front_end_tests PRIVATE velnor_win32_resident velnor_test_support
   velnor_windows_resources)
+# The guard against a second copy and the folder picker. The guard's test
+# starts itself again as a second process; the picker and the warning come
+# up on screen.
+velnor_windows_tests(single_instance_tests windows/SingleInstanceTest.cpp PROPERTIES
+  RESOURCE_LOCK windows_screen)
+target_link_libraries(single_instance_tests PRIVATE velnor_win32_start)
+velnor_windows_tests(folder_picker_tests windows/FolderPickerTest.cpp PROPERTIES
+  RESOURCE_LOCK windows_screen)
+target_link_libraries(folder_picker_tests PRIVATE velnor_win32_start shell32)
+# The picker on screen for a look at it; tests/tools/windows-folder-picker-shots.sh
+# takes the pictures in docs/screenshots with it.
+add_executable(folder_picker_show windows/ShowFolderPicker.cpp)
+target_link_libraries(folder_picker_show PRIVATE velnor_win32_start velnor_windows_resources)
+velnor_target(folder_picker_show)

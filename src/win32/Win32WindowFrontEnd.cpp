@@ -92,7 +92,9 @@ void Win32WindowFrontEnd::ShowMessage(MessageKind kind, const std::string& text)
 
 void Win32WindowFrontEnd::Beep() { MessageBeep(MB_OK); }
 
-std::optional<std::string> Win32WindowFrontEnd::PickFolder() { return std::nullopt; }
+std::optional<std::string> Win32WindowFrontEnd::PickFolder() {
+  return picker_.Pick(window_.Handle(ControlId::Form));
+}
 
 bool Win32WindowFrontEnd::OpenAddress(const std::string& address) {
   const auto result = reinterpret_cast<INT_PTR>(

@@ -4,6 +4,7 @@
 // opener of addresses.
 
 #include "program/WindowFrontEnd.h"
+#include "win32/Win32FolderPicker.h"
 #include "win32/Win32SettingsWindow.h"
 
 namespace velnor {
@@ -11,7 +12,8 @@ namespace velnor {
 class Win32WindowFrontEnd final : public WindowFrontEnd {
  public:
   // `window` outlives this object.
-  explicit Win32WindowFrontEnd(Win32SettingsWindow& window) : window_(window) {}
+  explicit Win32WindowFrontEnd(Win32SettingsWindow& window)
+      : window_(window), picker_(window.Language()) {}
 
   UserLanguage Language() const override { return window_.Language(); }
   std::string Text(ControlId control) const override;
@@ -25,12 +27,13 @@ class Win32WindowFrontEnd final : public WindowFrontEnd {
   void Focus(ControlId control) override;
   void ShowMessage(MessageKind kind, const std::string& text) override;
   void Beep() override;
-  // No folder picker yet: always nothing, as if the user cancelled it.
+  // Opens at the folder chosen last time; nothing when the user cancels.
   std::optional<std::string> PickFolder() override;
   bool OpenAddress(const std::string& address) override;
 
  private:
   Win32SettingsWindow& window_;
+  Win32FolderPicker picker_;
 };
 
 }  // namespace velnor

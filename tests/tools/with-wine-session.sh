@@ -16,4 +16,10 @@ wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wine cmd /c exit >/dev/null 2>&1
+# The user's folders (the desktop among them) link to the home of the
+# session that made the prefix; those left dangling point at this one's, or
+# the shell's folder tree comes up empty.
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ] && [ ! -e "$link" ]; then ln -sfn "$HOME" "$link"; fi
+done
 "$@"

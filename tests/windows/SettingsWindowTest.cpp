@@ -9,9 +9,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <imm.h>
+#include <shlobj.h>
 
 #include <cstddef>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -457,6 +459,37 @@ TEST_F(SettingsWindowActs, TabWalksTheShownFieldsInTheDesignedOrder) {
   // The quality and the other tabs' fields are hidden.
   EXPECT_EQ(walked, (std::vector<ControlId>{ControlId::ComboBox1, ControlId::CheckBox1,
                                             ControlId::StartButton, ControlId::Page}));
+}
+
+TEST_F(SettingsWindowActs, TheFolderButtonWritesThePickedFolderAndCancelKeepsTheField) {
+  wchar_t folder[MAX_PATH] = {};
+  GetWindowsDirectoryW(folder, MAX_PATH);
+  const std::wstring picked = folder;
+  front.SetText(ControlId::Edit2, "C:/before");
+  struct Case {
+    int button;
+    std::string field;
+  };
+  const Case cases[] = {{IDCANCEL, "C:/before"}, {IDOK, PathFromWide(picked)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::thread user([&] {
+      HWND picker = nullptr;
+      for (int tries = 0; tries < 400 && picker == nullptr; ++tries) {
+        Sleep(25);
+        picker = FindWindowW(nullptr, L"Browse for Folder");
+      }
+      if (picker == nullptr) return;
+      // Found while it is still being made up: chosen once it shows.
+      for (int tries = 0; tries < 400 && IsWindowVisible(picker) == FALSE; ++tries) Sleep(25);
+      Sleep(200);
+      SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
+      PostMessageW(picker, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    });
+    Notify(ControlId::Button1, BN_CLICKED);
+    user.join();
+    EXPECT_EQ(front.Text(ControlId::Edit2), c.field);
+  }
 }
 
 }  // namespace

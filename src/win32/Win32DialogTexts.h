@@ -1,0 +1,25 @@
+#pragma once
+// The words of the Windows edition's start guard and folder picker, in
+// English or in Japanese: the same words the Linux edition shows for them.
+
+#include <string>
+
+#include "common/UserLanguage.h"
+
+namespace velnor {
+
+enum class DialogText {
+  // The title of the program's warnings.
+  WarningTitle,
+  // A second start while a copy already runs.
+  AlreadyRunning,
+  // The folder picker's caption, its line above the tree and its cancel
+  // button (the system's own words may be in another language).
+  FolderPickerTitle,
+  FolderPickerPrompt,
+  FolderPickerCancel,
+};
+
+std::string DialogTextOf(DialogText text, UserLanguage language);
+
+}  // namespace velnor
