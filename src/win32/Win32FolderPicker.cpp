@@ -9,6 +9,7 @@
 
 #include "common/WideText.h"
 #include "win32/Win32DialogTexts.h"
+#include "win32/Win32Fonts.h"
 
 namespace velnor {
 
@@ -21,38 +22,17 @@ struct PickerState {
   HFONT font;
 };
 
-bool HasFamily(const wchar_t* family) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
-  HDC screen = GetDC(nullptr);
-  bool found = false;
-  EnumFontFamiliesExW(
-      screen, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) -> int {
-        *reinterpret_cast<bool*>(seen) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
 // The settings window's face at 12 pixels, or the first Japanese interface
 // font the system has: the shell's dialog font may lack the Japanese
 // characters of the prompt.
 HFONT PickerFont() {
-  const wchar_t* family = L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
-  for (const wchar_t* fallback : {L"Yu Gothic UI", L"Meiryo UI", L"Noto Sans CJK JP"}) {
-    if (HasFamily(family)) break;
-    family = fallback;
-  }
+  const std::wstring family = InstalledFamily(L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
   HDC screen = GetDC(nullptr);
   const int height = MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 96);
   ReleaseDC(nullptr, screen);
   return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, family);
+                     DEFAULT_PITCH | FF_DONTCARE, family.c_str());
 }
 
 // The long-path form of the folder's path; empty for an item outside the

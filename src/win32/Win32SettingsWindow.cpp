@@ -13,6 +13,7 @@
 #include "ResourceIds.h"
 #include "common/WideText.h"
 #include "program/SettingsWindow.h"
+#include "win32/Win32Fonts.h"
 
 namespace velnor {
 
@@ -99,37 +100,6 @@ void RegisterClasses(HINSTANCE instance, WNDPROC form, WNDPROC sheet) {
   RegisterClassExW(&cls);
 }
 
-bool HasFamily(const std::wstring& family) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  if (family.size() >= LF_FACESIZE) return false;
-  std::wcscpy(wanted.lfFaceName, family.c_str());
-  HDC screen = GetDC(nullptr);
-  bool found = false;
-  EnumFontFamiliesExW(
-      screen, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) -> int {
-        *reinterpret_cast<bool*>(seen) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
-// The designed family where the system has it; otherwise the first
-// Japanese interface font it has, so that both languages' characters show
-// at their size, and the designed name for the system's own mapping when it
-// has none of them.
-std::wstring InstalledFamily(const char* designed) {
-  const std::wstring family = WideFromUtf8(designed);
-  if (HasFamily(family)) return family;
-  for (const wchar_t* fallback : {L"Yu Gothic UI", L"Meiryo UI", L"Noto Sans CJK JP"}) {
-    if (HasFamily(fallback)) return fallback;
-  }
-  return family;
-}
-
 // The parent a control takes its font and colour from: the tabs' own are
 // those of their captions, so the sheets take the window's.
 const ControlSpec& Inheriting(const ControlSpec& row) {
@@ -191,7 +161,7 @@ HFONT Win32SettingsWindow::FontOf(const ControlSpec& row) {
   HFONT font = CreateFontW(-Scaled(designed.pixels), 0, 0, 0, designed.bold ? FW_BOLD : FW_NORMAL,
                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           InstalledFamily(designed.family).c_str());
+                           InstalledFamily(WideFromUtf8(designed.family)).c_str());
   fonts_.emplace(key, font);
   return font;
 }
