@@ -119,9 +119,17 @@ target_link_libraries(resident_front_end_tests PRIVATE velnor_win32_resident vel
 velnor_windows_tests(single_instance_tests windows/SingleInstanceTest.cpp PROPERTIES
   RESOURCE_LOCK windows_screen)
 target_link_libraries(single_instance_tests PRIVATE velnor_win32_start)
-velnor_windows_tests(folder_picker_tests windows/FolderPickerTest.cpp PROPERTIES
-  RESOURCE_LOCK windows_screen)
-target_link_libraries(folder_picker_tests PRIVATE velnor_win32_start shell32)
+# The picker's test runs in a Wine session and prefix of its own: after the
+# other tests' windows in the shared session, Wine's folder tree would not
+# select a folder made after it had listed that folder's parent.
+add_executable(folder_picker_tests windows/FolderPickerTest.cpp)
+target_link_libraries(folder_picker_tests PRIVATE velnor_win32_start shell32 GTest::gtest_main)
+velnor_target(folder_picker_tests)
+add_test(NAME windows.folder_picker
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-wine-session.sh
+          ${CMAKE_BINARY_DIR}/wine-prefix-picker wine $<TARGET_FILE:folder_picker_tests>)
+set_tests_properties(windows.folder_picker PROPERTIES LABELS display
+  RESOURCE_LOCK "windows_screen;wine_prefix_picker")
 # The picker on screen for a look at it; tests/tools/windows-folder-picker-shots.sh
 # takes the pictures in docs/screenshots with it.
 add_executable(folder_picker_show windows/ShowFolderPicker.cpp)
