@@ -46,7 +46,8 @@ FormFrontEnd::FormFrontEnd(TFMain& form) : form_(form) {
 QWidget* FormFrontEnd::Widget(ControlId control) const { return form_.Widget(control); }
 
 UserLanguage FormFrontEnd::Language() const {
-  return InstalledUiLanguage() == UiLanguage::Japanese ? UserLanguage::Japanese : UserLanguage::English;
+  return InstalledUiLanguage() == UiLanguage::Japanese ? UserLanguage::Japanese
+                                                       : UserLanguage::English;
 }
 
 std::string FormFrontEnd::Text(ControlId control) const {

@@ -107,10 +107,10 @@ class TFMain : public QWidget {
   QLabel* SubIcon = nullptr;  // hidden; the capture icon
 
   // --- The parts behind the window ------------------------------------------
-  ResidentController* Resident = nullptr;                // a child of the form
-  std::unique_ptr<FormFrontEnd> FrontEnd;                // the widgets as the rules see them
-  std::unique_ptr<SettingsWindow> Binding;               // the window's rules
-  TFDir* FolderPicker = nullptr;  // set by the program start; null: no picker
+  ResidentController* Resident = nullptr;   // a child of the form
+  std::unique_ptr<FormFrontEnd> FrontEnd;   // the widgets as the rules see them
+  std::unique_ptr<SettingsWindow> Binding;  // the window's rules
+  TFDir* FolderPicker = nullptr;            // set by the program start; null: no picker
   // Opens an address on the version tab; false when nothing can open it.
   std::function<bool(const QUrl&)> OpenUrl;
 
