@@ -135,3 +135,13 @@ set_tests_properties(windows.folder_picker PROPERTIES LABELS display
 add_executable(folder_picker_show windows/ShowFolderPicker.cpp)
 target_link_libraries(folder_picker_show PRIVATE velnor_win32_start velnor_windows_resources)
 velnor_target(folder_picker_show)
+
+# The commands: the pipe's server and client, and the command form run as a
+# window program of its own with its output redirected.
+velnor_windows_tests(command_channel_tests windows/CommandChannelTest.cpp)
+target_link_libraries(command_channel_tests PRIVATE velnor_win32_commands)
+target_compile_definitions(command_channel_tests PRIVATE VELNOR_VERSION="${PROJECT_VERSION}")
+add_executable(command_form_child WIN32 windows/CommandFormChild.cpp)
+target_link_libraries(command_form_child PRIVATE velnor_win32_commands)
+velnor_target(command_form_child)
+add_dependencies(command_channel_tests command_form_child)

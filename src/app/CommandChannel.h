@@ -1,7 +1,8 @@
 #pragma once
 // The local command channel between `velnortool --capture` (and the other
-// commands) and the running copy: a per-user AF_UNIX stream socket beside the
-// instance lock. No toolkit: the client side runs before, and without, any
+// commands) and the running copy: on Linux a per-user AF_UNIX stream socket
+// beside the instance lock, on Windows a named pipe of the user's own in the
+// user's session. No toolkit: the client side runs before, and without, any
 // display.
 //
 // One exchange per connection: the client writes one request line (the
@@ -12,7 +13,9 @@
 // some a space and the detail. The client words the answer in its own user's
 // language; scripts that talk to the socket can rely on the words.
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -22,12 +25,21 @@
 
 namespace velnor {
 
+#ifndef _WIN32
 // The socket of the copy that holds the instance lock at `lockPath`: the same
 // folder (InstanceLock::RuntimeFolder for the default lock), the lock's name
 // with ".sock" for ".lock"; empty when the lock has no path. Kept to this one
 // place so that the socket always lives where the lock does.
 std::string CommandSocketPath(const std::string& lockPath);
 std::string CommandSocketPath();  // beside InstanceLock::DefaultPath()
+#else
+// The pipe of this user's copy in this logon session, named after the user's
+// SID and the session's number, so that every user and session has its own.
+std::string CommandPipeName();
+// The SID of the user this process runs as ("S-1-5-21-..."), empty when the
+// system does not say.
+std::string OwnUserSid();
+#endif
 
 // Why the running copy did not carry out a command: the first word of the
 // text after "error ".
@@ -55,6 +67,16 @@ std::string ErrorReply(std::string_view word, const std::string& detail = {});
 // The longest request line the server reads; anything longer is dropped.
 constexpr std::size_t kMaxCommandLine = 64;
 
+// A client that has not sent its line by then is dropped.
+constexpr int kRequestTimeoutMs = 5000;
+
+// What the running copy answers to one command.
+struct CommandReply {
+  bool ok = false;
+  std::string text;
+};
+
+#ifndef _WIN32
 // The listening socket of the running copy. Only the holder of the instance
 // lock makes one: with the lock held no other copy can be serving, so a socket
 // file left at the path by a copy that died is replaced. Anything else at the
@@ -91,6 +113,8 @@ class CommandSocket {
 // process's effective user.
 bool PeerIsSameUser(int fd);
 
+#endif
+
 // The answer as it goes over the wire, and back.
 std::string FormatReply(bool ok, const std::string& text);
 
@@ -110,7 +134,11 @@ struct CommandResult {
   int systemError = 0;
 };
 
-// Sends one command word and waits up to `timeoutMs` for the answer.
+// The result for the bytes a server sent before it closed the connection.
+CommandResult ResultFromReply(const std::string& reply);
+
+// Sends one command word to the channel at `path` (the socket's path, or the
+// pipe's name on Windows) and waits up to `timeoutMs` for the answer.
 CommandResult SendCommand(const std::string& path, const std::string& command, int timeoutMs);
 
 }  // namespace velnor

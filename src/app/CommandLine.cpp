@@ -31,12 +31,14 @@ CommandLine Bad(CommandMessage error, std::string argument = {}) {
 }
 
 // "velnortool: TEXT" and, when the system gave one, ": REASON", on one line.
-void PrintError(std::FILE* err, const std::string& text, const std::string& reason = {}) {
+std::string ErrorLine(const std::string& text, const std::string& reason = {}) {
   std::string line = "velnortool: " + text;
   if (!reason.empty()) line += ": " + reason;
-  line += '\n';
-  std::fputs(line.c_str(), err);
-  std::fflush(err);
+  return line + '\n';
+}
+
+CommandOutcome Outcome(int status, std::string out, std::string err = {}) {
+  return {status, std::move(out), std::move(err)};
 }
 
 }  // namespace
@@ -106,51 +108,57 @@ std::string ErrorReplyText(UserLanguage language, const std::string& text) {
   return text;
 }
 
-int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserLanguage language,
-                   std::FILE* out, std::FILE* err) {
+CommandOutcome CarryOutCommandLine(const CommandLine& line, const std::string& channel,
+                                   UserLanguage language) {
   switch (line.action) {
     case CommandLine::Action::Start:
-      return kCommandBadArguments;  // the caller starts the program instead
+      return Outcome(kCommandBadArguments, {});  // the caller starts the program instead
     case CommandLine::Action::Help:
-      return std::fputs(CommandText(language, CommandMessage::Usage).c_str(), out) >= 0 &&
-                     std::fflush(out) == 0
-                 ? kCommandDone
-                 : kCommandFailed;
+      return Outcome(kCommandDone, CommandText(language, CommandMessage::Usage));
     case CommandLine::Action::Version:
       // The same two lines as velnortool-shot: name and version, then what
       // the program is.
-      return std::fputs("velnortool " VELNOR_VERSION "\nAutomatic Screen Velnor\n", out) >= 0 &&
-                     std::fflush(out) == 0
-                 ? kCommandDone
-                 : kCommandFailed;
+      return Outcome(kCommandDone, "velnortool " VELNOR_VERSION "\nAutomatic Screen Velnor\n");
     case CommandLine::Action::Bad:
       // One line for what is wrong, one for where to look, as velnortool-shot does.
-      PrintError(err, CommandText(language, line.error, {line.badArgument}));
-      std::fputs((CommandText(language, CommandMessage::TryHelp) + "\n").c_str(), err);
-      return kCommandBadArguments;
+      return Outcome(kCommandBadArguments, {},
+                     ErrorLine(CommandText(language, line.error, {line.badArgument})) +
+                         CommandText(language, CommandMessage::TryHelp) + "\n");
     case CommandLine::Action::Send:
       break;
   }
-  const CommandResult result = SendCommand(socketPath, line.command, kAnswerTimeoutMs);
+  const CommandResult result = SendCommand(channel, line.command, kAnswerTimeoutMs);
   switch (result.outcome) {
     case CommandResult::Outcome::NotRunning:
-      PrintError(err, CommandText(language, CommandMessage::NotRunning));
-      return kCommandFailed;
+      return Outcome(kCommandFailed, {},
+                     ErrorLine(CommandText(language, CommandMessage::NotRunning)));
     case CommandResult::Outcome::Failed:
-      PrintError(err, CommandText(language, result.failure, result.failureArgs),
-                 SystemReason(result.systemError, language));
-      return kCommandFailed;
+      return Outcome(kCommandFailed, {},
+                     ErrorLine(CommandText(language, result.failure, result.failureArgs),
+                               SystemReason(result.systemError, language)));
     case CommandResult::Outcome::Replied:
       break;
   }
   if (!result.ok) {
-    PrintError(err, ErrorReplyText(language, result.text));
-    return kCommandFailed;
+    return Outcome(kCommandFailed, {}, ErrorLine(ErrorReplyText(language, result.text)));
   }
-  if (result.text.empty()) return kCommandDone;
-  // A path that could not be printed is a failure the caller must see.
-  const bool printed = std::fprintf(out, "%s\n", result.text.c_str()) >= 0 && std::fflush(out) == 0;
-  return printed ? kCommandDone : kCommandFailed;
+  if (result.text.empty()) return Outcome(kCommandDone, {});
+  return Outcome(kCommandDone, result.text + "\n");
+}
+
+int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserLanguage language,
+                   std::FILE* out, std::FILE* err) {
+  const CommandOutcome outcome = CarryOutCommandLine(line, socketPath, language);
+  if (!outcome.err.empty()) {
+    std::fputs(outcome.err.c_str(), err);
+    std::fflush(err);
+  }
+  if (outcome.out.empty()) return outcome.status;
+  // A path or a text that could not be printed is a failure the caller must see.
+  const bool printed =
+      std::fwrite(outcome.out.data(), 1, outcome.out.size(), out) == outcome.out.size() &&
+      std::fflush(out) == 0;
+  return printed ? outcome.status : kCommandFailed;
 }
 
 }  // namespace velnor

@@ -35,8 +35,21 @@ constexpr int kCommandDone = 0;
 constexpr int kCommandFailed = 1;
 constexpr int kCommandBadArguments = 2;
 
-// Carries out every action but Start: prints in `language` and returns the
-// exit status. `socketPath` is where the running copy listens.
+// What carrying out a command line prints, and the status it ends with.
+struct CommandOutcome {
+  int status = kCommandDone;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+};
+
+// Carries out every action but Start, worded in `language`. `channel` is
+// where the running copy listens (see SendCommand).
+CommandOutcome CarryOutCommandLine(const CommandLine& line, const std::string& channel,
+                                   UserLanguage language);
+
+// CarryOutCommandLine, printed to `out` and `err`; returns the exit status
+// (kCommandFailed when what was for `out` could not be printed).
+// `socketPath` is where the running copy listens.
 int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserLanguage language,
                    std::FILE* out, std::FILE* err);
 

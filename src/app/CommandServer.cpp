@@ -16,8 +16,6 @@ namespace velnor {
 
 namespace {
 
-// A client that has not sent its line by then is dropped.
-constexpr int kRequestTimeoutMs = 5000;
 // How soon a command that had to wait for a running shot is tried again.
 constexpr int kRetryMs = 50;
 // How soon the listening socket is watched again after accept found no

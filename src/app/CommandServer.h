@@ -18,11 +18,6 @@ class QTimer;
 
 namespace velnor {
 
-struct CommandReply {
-  bool ok = false;
-  std::string text;
-};
-
 class CommandServer final : public QObject {
   Q_OBJECT
 

@@ -3,8 +3,6 @@
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
 #include "program/ResidentMode.h"
-#include "ui/ResidentController.h"
-#include "ui/TFMain.h"
 
 namespace velnor {
 
@@ -47,9 +45,8 @@ std::string ShotFailureLine(UserLanguage language, const CaptureJob& job) {
   return ErrorReplyText(language, CaptureReply(job).text);
 }
 
-std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command) {
+std::optional<CommandReply> RunProgramCommand(ResidentMode& resident, const std::string& command) {
   if (command == "capture" || command == "capture-window") {
-    ResidentMode& resident = form.Resident->Mode();
     switch (resident.CaptureForCommand(command == "capture-window")) {
       case ResidentMode::CommandShot::Refused:
         return CommandReply{false, ErrorReply(kReplySettingsWindowOpen)};
@@ -61,11 +58,11 @@ std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& c
     return CaptureReply(resident.Job());
   }
   if (command == "settings") {
-    form.Resident->Mode().ShowSettings();
+    resident.ShowSettings();
     return CommandReply{true, {}};
   }
   if (command == "quit") {
-    form.Resident->Mode().Quit();
+    resident.Quit();
     return CommandReply{true, {}};
   }
   return CommandReply{false, ErrorReply(kReplyUnknownCommand, command)};

@@ -1,17 +1,18 @@
 #pragma once
 // What the commands of `velnortool --capture` and the others do in the running
-// copy: each one is a tray menu item or a hotkey of the main form.
+// copy: each one is a tray menu item or a hotkey of resident mode. No
+// toolkit: both editions' servers hand their commands here.
 
 #include <optional>
 #include <string>
 
-#include "app/CommandServer.h"
+#include "app/CommandChannel.h"
 #include "capture/CaptureJob.h"
 #include "common/UserLanguage.h"
 
 namespace velnor {
 
-class TFMain;
+class ResidentMode;
 
 // capture          the tray menu's capture (the whole screen)
 // capture-window   Alt+Print Screen (the active window)
@@ -21,7 +22,7 @@ class TFMain;
 // reply word of CommandChannel.h); it is refused while the settings window is
 // up (the tray menu is out of reach then), and waits (nullopt) while another
 // shot runs.
-std::optional<CommandReply> RunProgramCommand(TFMain& form, const std::string& command);
+std::optional<CommandReply> RunProgramCommand(ResidentMode& resident, const std::string& command);
 
 // The answer to a capture that has run: its file's path, or why there is
 // none as a reply word the client words in its user's language.

@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
   // that a copy which has ended left behind. Without a channel the program
   // runs as before; the commands then say that no copy runs.
   CommandServer commands([form = mainForm.get()](const std::string& command) {
-    return RunProgramCommand(*form, command);
+    return RunProgramCommand(form->Resident->Mode(), command);
   });
   if (lockResult == InstanceLock::Result::Acquired) commands.Listen(CommandSocketPath(lock.Path()));
 

@@ -1,0 +1,59 @@
+#pragma once
+// The running copy's end of the command channel on Windows: a named pipe that
+// only this user can open, served by a thread of its own, which hands each
+// request line to the handler on the thread that made the server (the
+// program's window thread) through a message-only window: one command at a
+// time, in the order the clients connected.
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/CommandChannel.h"
+
+namespace velnor {
+
+class Win32CommandServer {
+ public:
+  // Runs one command word and answers it. nullopt means "not now" (a shot is
+  // running): the same command is handed over again shortly.
+  using Handler = std::function<std::optional<CommandReply>(const std::string& command)>;
+
+  explicit Win32CommandServer(Handler handler);
+  // Stops serving: a client whose answer is ready still gets it.
+  ~Win32CommandServer();
+  Win32CommandServer(const Win32CommandServer&) = delete;
+  Win32CommandServer& operator=(const Win32CommandServer&) = delete;
+
+  // Makes the pipe `name` (CommandPipeName() for the program) and starts
+  // serving it. Call on the thread that runs the message loop. False, with a
+  // reason in `why`, when there can be no channel: above all when the name
+  // already exists, made by whoever came first, which is never served on.
+  bool Listen(const std::string& name, std::string* why = nullptr);
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Serve(HANDLE first);
+  // One client on `pipe`: its line, the handler's answer, the answer back.
+  void ServeClient(HANDLE pipe);
+  // Waits for `event` or the stop; false on the stop or after `timeoutMs`.
+  bool WaitOrStop(HANDLE event, DWORD timeoutMs) const;
+  HANDLE MakeInstance(bool first, DWORD* error) const;
+
+  Handler handler_;
+  HWND window_ = nullptr;
+  HANDLE stop_ = nullptr;      // set when the server goes
+  HANDLE answered_ = nullptr;  // set when the window thread has run a request
+  std::wstring name_;
+  PSECURITY_DESCRIPTOR security_ = nullptr;
+  // The request in hand, and its answer; each side touches them only while
+  // the other waits.
+  std::string request_;
+  std::optional<CommandReply> reply_;
+  std::thread thread_;
+};
+
+}  // namespace velnor
