@@ -151,3 +151,4 @@ function(velnor_windows_e2e_test name)
   set_tests_properties(windows.e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180
     RESOURCE_LOCK wine_prefix_e2e)
 endfunction()
+velnor_windows_e2e_test(hotkeys)

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # A first run under Wine: the settings window, the start button, the tray
 # icon, Print Screen giving the screen's own pixels, Alt+Print Screen giving
-# the focused window with its frame, and the quit from the tray menu saving
-# the window's values into setting.ini.
+# the focused window with its frame, and the close saving the window's
+# values into setting.ini.
 source "$(dirname "$0")/lib.sh"
 
 # A busy picture on the screen, so that a wrong pixel shows.
@@ -60,11 +60,13 @@ size=$("$PYTHON" -c 'import sys; from PIL import Image; print("%dx%d" % Image.op
 "$PYTHON" "$(dirname "$0")/same_pixels.py" "$active" "$WORK/screen2.png" "$rect_x" "$rect_y" ||
   fail "the window's shot is not the window on screen"
 
-step "Exit in the tray menu saves the window's values and ends the program"
-open_tray_menu
-click_last_menu_item
+step "the system's request to close saves the window's values and ends the program"
+# What Windows sends a program at a logoff or from the task list: WM_CLOSE
+# to its windows. (Wine's tray icon does not answer xdotool's clicks
+# reliably, so the tray menu's Exit is not the way here.)
+wine taskkill /im VelnorTOOL.exe > "$WORK/taskkill.log" 2>&1 || fail "taskkill failed"
 wait_exit "$PROGRAM_PID" 20
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Exit"
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after the close request"
 declare -A expected=([Format]=2 [Quality]=100 [Cursor]=0 [Count]=9 [Path]="$(windows_path "$SHOTS")"
   [File]=1 [Name]=ScreenShot [Timer]=0 [Interval]=2 [Auto]=0 [Startup]=0)
 for key in "${!expected[@]}"; do

@@ -102,6 +102,14 @@ tray_icons() {
       awk '$2 > 1 && $3 > 1 {print $1}'
   done
 }
+# The icon that Wine's tray (its explorer) has put into the tray host.
+wine_tray_icon() {
+  local window
+  for window in $(tray_icons); do
+    xprop -id "$window" WM_CLASS 2>/dev/null | grep -q '"explorer.exe"' && { echo "$window"; return; }
+  done
+  return 0
+}
 tray_icon_shown() { [ -n "$(tray_icons)" ]; }
 tray_icon_gone() { [ -z "$(tray_icons)" ]; }
 
@@ -132,6 +140,12 @@ show_focus_window() {
   activate "$FOCUS_WINDOW"
 }
 
+hide_focus_window() {
+  xdotool windowclose "$FOCUS_WINDOW" 2>/dev/null || true
+  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^velnor-e2e-focus\$' | grep -q ." ||
+    fail "the focus window stayed"
+}
+
 press_start_button() {
   local window
   wait_until 5 main_window_shown || true
@@ -159,40 +173,4 @@ top_level_of() {
     window=$parent
   done
   echo "$window"
-}
-
-# An open menu or message box of the program: a visible window of it other
-# than the settings window (Wine's tray icon belongs to its explorer).
-popup_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class '^velnortool\.exe$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$MAIN_TITLE" ] && continue
-    echo "$window"
-    return
-  done
-  return 0
-}
-menu_window() { popup_window; }
-menu_open() { [ -n "$(menu_window)" ]; }
-
-# A right click on the tray icon opens its menu; tried again while the tray
-# host may still be placing the icon.
-open_tray_menu() {
-  local attempt icon
-  for attempt in 1 2 3; do
-    icon=$(tray_icons | tail -n1)
-    [ -n "$icon" ] || fail "no tray icon to click"
-    xdotool mousemove --window "$icon" 8 8 sleep 0.5 mousedown 3 sleep 0.2 mouseup 3
-    wait_until 4 menu_open && return 0
-    echo "   (no menu after right click $attempt; trying again)" >&2
-  done
-  fail "the tray menu did not open on a right click"
-}
-
-# The menu's last item (Exit), clicked.
-click_last_menu_item() {
-  local menu width height
-  menu=$(menu_window)
-  read -r width height < <(geometry "$menu" | sed 's/\([0-9]*\)x\([0-9]*\)+.*/\1 \2/')
-  xdotool mousemove --window "$menu" $((width / 2)) $((height - 8)) sleep 0.3 click 1
 }
