@@ -14,6 +14,8 @@ SHOTS=$WORK/shots
 mkdir -p "$APP_DIR" "$SHOTS"
 cp "$PROGRAM_SOURCE" "$APP_DIR/VelnorTOOL.exe"
 MAIN_TITLE='VelnorTOOL ver1.01 beta'
+# Read by the tests that source this file:
+# shellcheck disable=SC2034
 PYTHON=/usr/bin/python3
 PROGRAM_PID=
 _started_pids=()
@@ -136,6 +138,7 @@ show_focus_window() {
     fail "the focus window did not show"
   FOCUS_WINDOW=$(named_window velnor-e2e-focus)
   wait_until 10 test -s "$WORK/focus.log" || fail "the focus window did not tell its place"
+  # shellcheck disable=SC2034
   FOCUS_WINDOW_RECT=$(head -n1 "$WORK/focus.log" | tr -d '\r')
   activate "$FOCUS_WINDOW"
 }
