@@ -104,14 +104,6 @@ tray_icons() {
       awk '$2 > 1 && $3 > 1 {print $1}'
   done
 }
-# The icon that Wine's tray (its explorer) has put into the tray host.
-wine_tray_icon() {
-  local window
-  for window in $(tray_icons); do
-    xprop -id "$window" WM_CLASS 2>/dev/null | grep -q '"explorer.exe"' && { echo "$window"; return; }
-  done
-  return 0
-}
 tray_icon_shown() { [ -n "$(tray_icons)" ]; }
 tray_icon_gone() { [ -z "$(tray_icons)" ]; }
 
@@ -141,12 +133,6 @@ show_focus_window() {
   # shellcheck disable=SC2034
   FOCUS_WINDOW_RECT=$(head -n1 "$WORK/focus.log" | tr -d '\r')
   activate "$FOCUS_WINDOW"
-}
-
-hide_focus_window() {
-  xdotool windowclose "$FOCUS_WINDOW" 2>/dev/null || true
-  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^velnor-e2e-focus\$' | grep -q ." ||
-    fail "the focus window stayed"
 }
 
 press_start_button() {
