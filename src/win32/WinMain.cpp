@@ -179,7 +179,8 @@ class Program {
   }
 
   // The user's session ends: the close's save, with no message box (the
-  // session would not wait for it); a failure goes to the log.
+  // session would not wait for it); a failure goes to the log and ends the
+  // program with the error's exit code.
   void EndSession() {
     if (terminating_ || closed_) return;
     closed_ = true;
@@ -194,6 +195,8 @@ class Program {
           DialogTextOf(DialogText::EndingWithoutSaving, language_, {detail}));
     }
     resident_.HideTrayIcon();
+    DestroyWindow(Form());
+    PostQuitMessage(terminating_ ? kErrorExitCode : 0);
   }
 
   // An error nothing else handled: no more shots, the fixed message (with

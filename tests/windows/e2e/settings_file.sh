@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # A setting.ini of the earlier Windows program (Shift-JIS, Windows line
 # ends) with a Japanese output folder and name, the interval timer writing
-# shots there as BMP files without any key, and a second start while the
-# program runs: its warning, then it ends and the first copy stays.
+# shots there as BMP files without any key, a second start while the
+# program runs (its warning, then it ends and the first copy stays), and the
+# end of the session saving the settings.
 source "$(dirname "$0")/lib.sh"
 
 folder=$SHOTS/画像
@@ -42,10 +43,14 @@ done
 size=$("$PYTHON" -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); print("%dx%d %s %s" % (i.size + (i.format, i.mode)))' "$folder/画面001.bmp")
 [ "$size" = "1280x1024 BMP RGB" ] || fail "the first shot is $size"
 
-step "the close request saves; the name and folder come back as they were"
-wine taskkill /im VelnorTOOL.exe > "$WORK/taskkill.log" 2>&1 || fail "taskkill failed"
+step "the end of the session saves: the counter, and the name and folder as they were"
+# Wine's end of the session: WM_QUERYENDSESSION and WM_ENDSESSION to every
+# program's windows, as at a logoff.
+wine wineboot --end-session > "$WORK/wineboot.log" 2>&1 || fail "wineboot --end-session failed"
 wait_exit "$PROGRAM_PID" 20
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after the close request"
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after the end of the session"
+[ "$(ini_value Count)" = $(($(shots_in_folder) + 1)) ] ||
+  fail "saved counter $(ini_value Count) after $(shots_in_folder) shots"
 saved_text() {
   iconv -f UTF-8 -t UTF-8 "$APP_DIR/setting.ini" 2>/dev/null || iconv -f SHIFT_JIS -t UTF-8 "$APP_DIR/setting.ini"
 }
