@@ -145,3 +145,21 @@ add_executable(command_form_child WIN32 windows/CommandFormChild.cpp)
 target_link_libraries(command_form_child PRIVATE velnor_win32_commands)
 velnor_target(command_form_child)
 add_dependencies(command_channel_tests command_form_child)
+# The program itself under Wine, as a user meets it: each test in an X
+# session of its own with a window manager and a tray host, on a Wine
+# prefix kept for these tests, with the program copied into a temporary
+# folder (its setting.ini and shots stay there). Driven by xdotool.
+add_executable(e2e_focus_window windows/e2e/FocusWindow.cpp)
+velnor_target(e2e_focus_window)
+function(velnor_windows_e2e_test name)
+  add_test(NAME windows.e2e.${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-xsession.sh --size 1280x1024 --wm --tray --
+            ${PROJECT_SOURCE_DIR}/tests/tools/with-wine-session.sh ${CMAKE_BINARY_DIR}/wine-prefix-e2e
+            bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/e2e/${name}.sh $<TARGET_FILE:VelnorTOOL>
+            $<TARGET_FILE:e2e_focus_window>)
+  set_tests_properties(windows.e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180
+    RESOURCE_LOCK wine_prefix_e2e)
+endfunction()
+velnor_windows_e2e_test(hotkeys)
+velnor_windows_e2e_test(settings_file)
+velnor_windows_e2e_test(unreadable_settings)

@@ -13,13 +13,23 @@ constexpr TextPair<DialogText> kTexts[] = {
     {DialogText::FolderPickerPrompt, "Choose the folder to save the screenshots in.",
      "保存先のフォルダを指定して下さい。"},
     {DialogText::FolderPickerCancel, "Cancel", "キャンセル"},
+    {DialogText::FatalError,
+     "An unknown error occurred, so the program will end now.\n"
+     "If this message appears again next time, check the INI file or delete it.\n"
+     "If that does not help, please tell the authors by mail.",
+     "不明なエラーが検出されたため一旦プログラムを終了します\n"
+     "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
+     "それでも改善されない場合、製作者にメールで通告して下さい"},
+    {DialogText::EndingWithoutSaving, "ending without saving the settings: %1",
+     "設定を保存せずに終了します: %1"},
 };
-static_assert(ListsEveryMessage(kTexts, DialogText::FolderPickerCancel));
+static_assert(ListsEveryMessage(kTexts, DialogText::EndingWithoutSaving));
 
 }  // namespace
 
-std::string DialogTextOf(DialogText text, UserLanguage language) {
-  return TableText(kTexts, language, text, {});
+std::string DialogTextOf(DialogText text, UserLanguage language,
+                         const std::vector<std::string>& args) {
+  return TableText(kTexts, language, text, args);
 }
 
 }  // namespace velnor

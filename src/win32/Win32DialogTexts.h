@@ -3,6 +3,7 @@
 // English or in Japanese: the same words the Linux edition shows for them.
 
 #include <string>
+#include <vector>
 
 #include "common/UserLanguage.h"
 
@@ -18,8 +19,14 @@ enum class DialogText {
   FolderPickerTitle,
   FolderPickerPrompt,
   FolderPickerCancel,
+  // An error nothing else handled: the program ends after it.
+  FatalError,
+  // The log line of an end of the session whose save failed.
+  EndingWithoutSaving,
 };
 
-std::string DialogTextOf(DialogText text, UserLanguage language);
+// "%1" in a text stands for the first of `args`.
+std::string DialogTextOf(DialogText text, UserLanguage language,
+                         const std::vector<std::string>& args = {});
 
 }  // namespace velnor

@@ -8,6 +8,7 @@
 #include "common/WideText.h"
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
+#include "win32/UnexpectedError.h"
 
 namespace velnor {
 
@@ -109,7 +110,7 @@ LRESULT CALLBACK Win32ResidentFrontEnd::WindowProc(HWND window, UINT message, WP
   auto* self = reinterpret_cast<Win32ResidentFrontEnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ != window)
     return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
+  return Guarded([&] { return self->OnMessage(message, wParam, lParam); });
 }
 
 LRESULT Win32ResidentFrontEnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

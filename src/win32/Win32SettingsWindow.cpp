@@ -13,6 +13,7 @@
 #include "ResourceIds.h"
 #include "common/WideText.h"
 #include "program/SettingsWindow.h"
+#include "win32/UnexpectedError.h"
 #include "win32/Win32Fonts.h"
 
 namespace velnor {
@@ -646,7 +647,7 @@ LRESULT CALLBACK Win32SettingsWindow::FormProc(HWND window, UINT message, WPARAM
   }
   auto* self = reinterpret_cast<Win32SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnFormMessage(window, message, wParam, lParam);
+  return Guarded([&] { return self->OnFormMessage(window, message, wParam, lParam); });
 }
 
 LRESULT CALLBACK Win32SettingsWindow::SheetProc(HWND window, UINT message, WPARAM wParam,
@@ -661,7 +662,9 @@ LRESULT CALLBACK Win32SettingsWindow::ContainerProc(HWND window, UINT message, W
   LRESULT result = 0;
   // The sheets and group boxes hold controls; what those report to their
   // parent is the form's business.
-  if (owner->OnControlMessage(message, wParam, lParam, result)) return result;
+  if (Guarded([&] { return owner->OnControlMessage(message, wParam, lParam, result); })) {
+    return result;
+  }
   if (message == WM_ERASEBKGND) {
     RECT area;
     GetClientRect(window, &area);
@@ -720,6 +723,12 @@ void Win32SettingsWindow::SetLinkLook(HWND link, bool underMouse) {
 LRESULT CALLBACK Win32SettingsWindow::TypedProc(HWND window, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR self) {
   auto* owner = reinterpret_cast<Win32SettingsWindow*>(self);
+  return Guarded([&] { return owner->OnTypedMessage(window, message, wParam, lParam); });
+}
+
+LRESULT Win32SettingsWindow::OnTypedMessage(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  Win32SettingsWindow* owner = this;
   const ControlId field = owner->IdOf(window);
   switch (message) {
     case WM_CHAR: {

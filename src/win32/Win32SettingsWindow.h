@@ -66,6 +66,8 @@ class Win32SettingsWindow {
                                     UINT_PTR id, DWORD_PTR self);
 
   LRESULT OnFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // A field's own messages: typed characters and composed text.
+  LRESULT OnTypedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The messages a control sends its parent, wherever they arrive: true
   // when handled, with the answer in `result`.
   bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
