@@ -26,11 +26,12 @@ VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db lintian 
 
 # The Windows build of the core (the windows preset): mingw-w64 with the
 # posix thread model, static zlib for it, nasm for libjpeg-turbo's SIMD
-# code, Pillow to make the program's icon file from its PNG pictures, and
-# Wine to run the cross-built tests.
+# code, Pillow to make the program's icon file from its PNG pictures, Wine
+# to run the cross-built tests, nsis for the installer (python3's zipfile
+# packs the zip).
 # shellcheck disable=SC2034
 VELNOR_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm
-  python3-pil wine64 wine"
+  python3-pil wine64 wine nsis python3"
 
 # velnor_ensure_packages PACKAGE...: installs what is missing with apt-get
 # when run as root; otherwise prints the exact command and fails.

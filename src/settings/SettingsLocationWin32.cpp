@@ -15,10 +15,10 @@ namespace {
 
 // A known folder of this user or of the system, in the program's spelling;
 // empty when the system has none.
-std::string KnownFolder(REFKNOWNFOLDERID id) {
+std::string KnownFolder(REFKNOWNFOLDERID id, DWORD flags = KF_FLAG_DEFAULT) {
   PWSTR path = nullptr;
   std::string folder;
-  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path))) {
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, flags, nullptr, &path))) {
     folder = PathFromWide(path);
   }
   ::CoTaskMemFree(path);
@@ -49,10 +49,19 @@ bool IsSystemProgramFolder(const std::string& exeDir, const std::string& install
   const std::wstring folder = FoldedFolder(exeDir);
   if (!installBinDir.empty() && folder == FoldedFolder(installBinDir)) return true;
   // Folders the installer or an administrator owns: writable there means
-  // running with raised rights, not a portable copy.
+  // running with raised rights, not a portable copy. The user's own program
+  // folder (%LOCALAPPDATA%\Programs, where the installer puts the program
+  // without administrator rights) is writable, but its contents are the
+  // installer's too: an update or the uninstaller would take settings
+  // kept there with them.
+  std::string userPrograms = KnownFolder(FOLDERID_UserProgramFiles, KF_FLAG_DONT_VERIFY);
+  if (userPrograms.empty()) {
+    const std::string local = KnownFolder(FOLDERID_LocalAppData);
+    if (!local.empty()) userPrograms = WithFinalSlash(local) + "Programs";
+  }
   for (const std::string& system :
        {KnownFolder(FOLDERID_ProgramFiles), KnownFolder(FOLDERID_ProgramFilesX86),
-        KnownFolder(FOLDERID_Windows)}) {
+        KnownFolder(FOLDERID_Windows), userPrograms}) {
     if (!system.empty() && folder.starts_with(FoldedFolder(system))) return true;
   }
   return false;

@@ -204,6 +204,10 @@ TEST(SettingsLocationTest, KnownFoldersInTheProgramsSpelling) {
     EXPECT_EQ(IsSystemProgramFolder(c.exeDir, ""), c.system) << c.exeDir;
   }
   EXPECT_TRUE(IsSystemProgramFolder("D:/Apps/VelnorTOOL/", "d:\\apps\\velnortool"));
+  // The user's own program folder, where the installer puts the program
+  // without administrator rights; the folder above it is no program's.
+  EXPECT_TRUE(IsSystemProgramFolder(UserCacheHome() + "/Programs/VelnorTOOL/", ""));
+  EXPECT_FALSE(IsSystemProgramFolder(UserCacheHome() + "/VelnorTOOL/", ""));
   // A portable copy keeps its shots beside itself; an installed one in the
   // user's pictures (or home) folder.
   EXPECT_EQ(DefaultOutputFolder("C:/Tools/VelnorTOOL/"), "C:/Tools/VelnorTOOL/");
@@ -214,13 +218,17 @@ TEST(SettingsLocationTest, KnownFoldersInTheProgramsSpelling) {
 }
 
 // setting.ini stays beside a portable copy; a copy whose folder cannot take
-// it, or one installed under the system's program folders, keeps it in the
-// user's %APPDATA%\VelnorTOOL.
+// it, or one installed under the system's or the user's program folders,
+// keeps it in the user's %APPDATA%\VelnorTOOL.
 TEST_F(SystemPartsTest, SettingsFileBesideAPortableCopyElseInAppData) {
   const wchar_t* appData = ::_wgetenv(L"APPDATA");
   ASSERT_NE(appData, nullptr);
   const std::string inAppData = PathFromWide(appData) + "/VelnorTOOL/setting.ini";
   const std::string portable = PathOf(u8"");
+  // An installed copy's folder is writable by its user, as a portable one.
+  const std::string installed =
+      UserCacheHome() + "/Programs/VelnorTOOL-" + std::to_string(::GetCurrentProcessId()) + "/";
+  ASSERT_TRUE(fs::create_directories(fs::path(std::u8string(installed.begin(), installed.end()))));
   const struct {
     std::string exeDir;
     std::string expected;
@@ -229,10 +237,12 @@ TEST_F(SystemPartsTest, SettingsFileBesideAPortableCopyElseInAppData) {
       {PathOf(u8"無い/"), inAppData},
       {"C:/Program Files/VelnorTOOL/", inAppData},
       {"c:/program files (x86)/VelnorTOOL/", inAppData},
+      {installed, inAppData},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SettingsFilePath(c.exeDir), c.expected) << c.exeDir;
   }
+  fs::remove(fs::path(std::u8string(installed.begin(), installed.end())));
   // Nothing was left behind by the check of the portable folder.
   EXPECT_EQ(Entries(), 0u);
 }
