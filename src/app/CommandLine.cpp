@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/CommandChannel.h"
+#include "app/CommandName.h"
 #include "common/SystemReason.h"
 
 namespace velnor {
@@ -30,9 +31,10 @@ CommandLine Bad(CommandMessage error, std::string argument = {}) {
   return line;
 }
 
-// "velnortool: TEXT" and, when the system gave one, ": REASON", on one line.
+// "velnortool: TEXT" (VelnorTOOL.exe on Windows) and, when the system gave one, ": REASON", on one
+// line.
 std::string ErrorLine(const std::string& text, const std::string& reason = {}) {
-  std::string line = "velnortool: " + text;
+  std::string line = VELNOR_COMMAND_NAME ": " + text;
   if (!reason.empty()) line += ": " + reason;
   return line + '\n';
 }
@@ -118,7 +120,8 @@ CommandOutcome CarryOutCommandLine(const CommandLine& line, const std::string& c
     case CommandLine::Action::Version:
       // The same two lines as velnortool-shot: name and version, then what
       // the program is.
-      return Outcome(kCommandDone, "velnortool " VELNOR_VERSION "\nAutomatic Screen Velnor\n");
+      return Outcome(kCommandDone,
+                     VELNOR_COMMAND_NAME " " VELNOR_VERSION "\nAutomatic Screen Velnor\n");
     case CommandLine::Action::Bad:
       // One line for what is wrong, one for where to look, as velnortool-shot does.
       return Outcome(kCommandBadArguments, {},

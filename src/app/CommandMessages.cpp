@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/CommandName.h"
+
 namespace velnor {
 
 namespace {
@@ -9,8 +11,8 @@ namespace {
 // In the order of CommandMessage (checked below).
 constexpr TextPair<CommandMessage> kTexts[] = {
     {CommandMessage::Usage,
-     "usage: velnortool [--capture | --capture-window | --settings | --quit]\n"
-     "       velnortool --help | --version\n"
+     "usage: " VELNOR_COMMAND_NAME " [--capture | --capture-window | --settings | --quit]\n"
+     "       " VELNOR_COMMAND_NAME " --help | --version\n"
      "\n"
      "Without arguments, starts VelnorTOOL. With a command, hands it to the copy\n"
      "that already runs for this user and ends:\n"
@@ -26,8 +28,8 @@ constexpr TextPair<CommandMessage> kTexts[] = {
      "\n"
      "Exit status: 0 done, 1 not done (no running copy, or the reason printed),\n"
      "2 bad arguments.\n",
-     "使い方: velnortool [--capture | --capture-window | --settings | --quit]\n"
-     "        velnortool --help | --version\n"
+     "使い方: " VELNOR_COMMAND_NAME " [--capture | --capture-window | --settings | --quit]\n"
+     "        " VELNOR_COMMAND_NAME " --help | --version\n"
      "\n"
      "引数なしで VelnorTOOL を起動します。コマンドを付けると、このユーザーで既に\n"
      "起動されている VelnorTOOL にコマンドを渡して終了します:\n"
@@ -45,8 +47,8 @@ constexpr TextPair<CommandMessage> kTexts[] = {
     {CommandMessage::UnknownArgument, "unknown argument '%1'", "不明な引数 '%1'"},
     {CommandMessage::OneCommandAtATime, "one command at a time",
      "コマンドは一度に 1 つだけ指定できます"},
-    {CommandMessage::TryHelp, "Try 'velnortool --help' for more information.",
-     "詳しくは 'velnortool --help' を実行してください。"},
+    {CommandMessage::TryHelp, "Try '" VELNOR_COMMAND_NAME " --help' for more information.",
+     "詳しくは '" VELNOR_COMMAND_NAME " --help' を実行してください。"},
     {CommandMessage::NotRunning, "VelnorTOOL is not running", "VelnorTOOL は起動されていません"},
     {CommandMessage::SocketPathTooLong, "the socket path is too long: %1",
      "ソケットのパスが長すぎます: %1"},
@@ -120,7 +122,7 @@ std::string CommandText(UserLanguage language, CommandMessage message,
 
 void PrintLogLine(CommandMessage message, const std::string& detail) {
   const std::string text = CommandText(UserLanguageFromEnvironment(), message, {detail});
-  std::fprintf(stderr, "velnortool: %s\n", text.c_str());
+  std::fprintf(stderr, VELNOR_COMMAND_NAME ": %s\n", text.c_str());
 }
 
 }  // namespace velnor

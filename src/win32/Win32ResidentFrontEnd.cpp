@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "ResourceIds.h"
+#include "app/CommandName.h"
 #include "common/WideText.h"
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
@@ -383,7 +384,7 @@ void Win32ResidentFrontEnd::StartKeyRetry() {
 void Win32ResidentFrontEnd::StopKeyRetry() { KillTimer(window_, kKeyRetryTimer); }
 
 void Win32ResidentFrontEnd::PrintLogLine(const std::string& text) {
-  const std::string line = "velnortool: " + text + "\n";
+  const std::string line = VELNOR_COMMAND_NAME ": " + text + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   // A program without a console has its lines seen by a debugger.

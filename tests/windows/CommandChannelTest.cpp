@@ -314,7 +314,7 @@ TEST(CommandForm, PrintsAndEndsAsOnLinux) {
     return CommandReply{true, {}};
   });
   ASSERT_TRUE(server.Listen(pipe));
-  const std::string tryHelp = "Try 'velnortool --help' for more information.\r\n";
+  const std::string tryHelp = "Try 'VelnorTOOL.exe --help' for more information.\r\n";
   const struct {
     const wchar_t* arguments;
     const wchar_t* language;
@@ -325,18 +325,18 @@ TEST(CommandForm, PrintsAndEndsAsOnLinux) {
     std::string err;
   } cases[] = {
       {L"--version", L"en", false, true, 0,
-       "velnortool " VELNOR_VERSION "\r\nAutomatic Screen Velnor\r\n", ""},
+       "VelnorTOOL.exe " VELNOR_VERSION "\r\nAutomatic Screen Velnor\r\n", ""},
       {L"--bogus", L"en", false, true, 2, "",
-       "velnortool: unknown argument '--bogus'\r\n" + tryHelp},
+       "VelnorTOOL.exe: unknown argument '--bogus'\r\n" + tryHelp},
       {L"--撮影", L"ja", false, true, 2, "",
-       "velnortool: 不明な引数 '--撮影'\r\n詳しくは 'velnortool --help' を実行してください。\r\n"},
+       "VelnorTOOL.exe: 不明な引数 '--撮影'\r\n詳しくは 'VelnorTOOL.exe --help' を実行してください。\r\n"},
       {L"--capture --quit", L"en", true, true, 2, "",
-       "velnortool: one command at a time\r\n" + tryHelp},
+       "VelnorTOOL.exe: one command at a time\r\n" + tryHelp},
       {L"--capture", L"en", true, true, 0, kJapanesePath + "\r\n", ""},
       {L"--capture-window", L"ja", true, true, 1, "",
-       "velnortool: 保存形式が選ばれていないため、ファイルを保存しませんでした\r\n"},
+       "VelnorTOOL.exe: 保存形式が選ばれていないため、ファイルを保存しませんでした\r\n"},
       {L"--quit", L"en", true, true, 0, "", ""},
-      {L"--settings", L"en", false, true, 1, "", "velnortool: VelnorTOOL is not running\r\n"},
+      {L"--settings", L"en", false, true, 1, "", "VelnorTOOL.exe: VelnorTOOL is not running\r\n"},
       // No console and no output: the status alone tells.
       {L"--bogus", L"en", false, false, 2, "", ""},
       {L"--capture", L"en", true, false, 0, "", ""},
@@ -352,7 +352,7 @@ TEST(CommandForm, PrintsAndEndsAsOnLinux) {
   // The usage, which starts with the commands' list.
   const ChildRun help = RunChild(L"--help", pipe, L"en", true);
   EXPECT_EQ(help.status, 0u);
-  EXPECT_EQ(help.out.rfind("usage: velnortool [--capture", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: VelnorTOOL.exe [--capture", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("\r\n"), std::string::npos);
 }
 
