@@ -92,8 +92,13 @@ run_command quit --quit
 [ "$EXIT_CODE" = 0 ] || fail "--quit ended with $EXIT_CODE: $(errors_of quit)"
 wait_exit "$PROGRAM_PID" 20
 [ "$EXIT_CODE" = 0 ] || fail "the program ended with $EXIT_CODE after --quit"
-[ "$(ini_value Count)" = 3 ] || fail "saved counter $(ini_value Count) after two shots from 1"
-[ "$(ini_value Format)" = 2 ] || fail "saved format $(ini_value Format)"
+# The counter is stored after each shot; the keys the file lacked at the
+# start come from the window's values, which only the end's save writes.
+declare -A expected=([Count]=3 [Format]=2 [Quality]=100 [Name]=ScreenShot [Interval]=2)
+for key in "${!expected[@]}"; do
+  [ "$(ini_value "$key")" = "${expected[$key]}" ] ||
+    fail "saved $key=$(ini_value "$key"), expected ${expected[$key]}"
+done
 run_command gone --settings
 [ "$EXIT_CODE" = 1 ] || fail "--settings after the end ended with $EXIT_CODE"
 echo "PASS"
