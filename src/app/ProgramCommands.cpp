@@ -4,13 +4,27 @@
 #include "app/CommandLine.h"
 #include "program/ResidentMode.h"
 
+#ifdef _WIN32
+#include "common/WideText.h"
+#endif
+
 namespace velnor {
 
 namespace {
 
+// A shot's path as the user reads it in the command's lines and the tray's
+// message; on Windows the program's "/" between folders is "\" there.
+std::string Shown(const std::string& path) {
+#ifdef _WIN32
+  return ShownPath(path);
+#else
+  return path;
+#endif
+}
+
 // "ERRNO PATH", the detail of cannot-create and cannot-write.
 std::string FileDetail(int systemError, const std::string& path) {
-  return std::to_string(systemError) + " " + path;
+  return std::to_string(systemError) + " " + Shown(path);
 }
 
 }  // namespace
@@ -18,7 +32,7 @@ std::string FileDetail(int systemError, const std::string& path) {
 CommandReply CaptureReply(const CaptureJob& job) {
   if (job.LastError.empty()) {
     if (job.LastPath.empty()) return {false, ErrorReply(kReplyNoSaveFormat)};
-    return {true, job.LastPath};
+    return {true, Shown(job.LastPath)};
   }
   const ShotFailure failure = job.SortLastFailure();
   switch (failure.kind) {
@@ -36,7 +50,7 @@ CommandReply CaptureReply(const CaptureJob& job) {
   // The job's own words follow, with the file if one was begun.
   std::string reason = job.LastError;
   if (!job.LastPath.empty() && reason.find(job.LastPath) == std::string::npos) {
-    reason = job.LastPath + ": " + reason;
+    reason = Shown(job.LastPath) + ": " + reason;
   }
   return {false, ErrorReply(kReplyShotFailed, reason)};
 }

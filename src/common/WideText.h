@@ -13,6 +13,8 @@ std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 // A path the system handed over, in the program's spelling: UTF-8, "/".
 std::string PathFromWide(std::wstring_view path);
+// A path of the program's as Windows users read it: "\" between folders.
+std::string ShownPath(std::string path);
 // The errno value for a Win32 error code (EIO where none fits), so that
 // reasons read the same on every system.
 int ErrnoFromSystemError(unsigned long error);

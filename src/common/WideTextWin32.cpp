@@ -33,6 +33,13 @@ std::string PathFromWide(std::wstring_view path) {
   return text;
 }
 
+std::string ShownPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
 int ErrnoFromSystemError(unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:

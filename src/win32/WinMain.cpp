@@ -51,18 +51,19 @@ class RulesLink final : public WindowLink {
   void StoreCount() override { rules->StoreCount(); }
 };
 
-// For an error with the settings file: "PATH: REASON"; empty for any other.
+// For an error with the settings file: "PATH: REASON" (the path as Windows
+// users read it); empty for any other.
 std::string SettingsFileDetail(const std::exception_ptr& error, UserLanguage language) {
   try {
     std::rethrow_exception(error);
   } catch (const ESettingsReadError& caught) {
-    return caught.Path + (caught.SystemError != 0
-                              ? ": " + SystemReason(caught.SystemError, language)
-                              : std::string());
+    return ShownPath(caught.Path) + (caught.SystemError != 0
+                                         ? ": " + SystemReason(caught.SystemError, language)
+                                         : std::string());
   } catch (const ESettingsWriteError& caught) {
     const std::string reason =
         caught.SystemError != 0 ? SystemReason(caught.SystemError, language) : caught.Reason;
-    return caught.Path + (reason.empty() ? "" : ": " + reason);
+    return ShownPath(caught.Path) + (reason.empty() ? "" : ": " + reason);
   } catch (...) {
   }
   return {};

@@ -68,6 +68,35 @@ start_program() {
   _started_pids+=("$PROGRAM_PID")
 }
 
+# run_command NAME ARGUMENT...: runs the program with a command line and
+# waits for it; its output goes to $WORK/NAME-out.log and NAME-err.log, its
+# exit code into EXIT_CODE. The texts in English, whatever the user's
+# language, so that the tests can read them.
+# shellcheck disable=SC2034
+run_command() {
+  local name=$1
+  shift
+  EXIT_CODE=0
+  LC_ALL=C.UTF-8 LANGUAGE='' timeout 90 wine "$APP_DIR/VelnorTOOL.exe" "$@" < /dev/null \
+    > "$WORK/$name-out.log" 2> "$WORK/$name-err.log" || EXIT_CODE=$?
+}
+# start_command NAME ARGUMENT...: the same in the background; its pid goes
+# to COMMAND_PID.
+start_command() {
+  local name=$1
+  shift
+  LC_ALL=C.UTF-8 LANGUAGE='' wine "$APP_DIR/VelnorTOOL.exe" "$@" < /dev/null \
+    > "$WORK/$name-out.log" 2> "$WORK/$name-err.log" &
+  COMMAND_PID=$!
+  _started_pids+=("$COMMAND_PID")
+}
+# output_of NAME, errors_of NAME: what the command printed, without the
+# Windows line ends.
+output_of() { tr -d '\r' < "$WORK/$1-out.log"; }
+errors_of() { tr -d '\r' < "$WORK/$1-err.log"; }
+# printed out|err NAME: either of them.
+printed() { tr -d '\r' < "$WORK/$2-$1.log"; }
+
 # wait_exit PID SECONDS: waits for the process to end and puts its exit code
 # into EXIT_CODE.
 # shellcheck disable=SC2034
@@ -162,4 +191,27 @@ top_level_of() {
     window=$parent
   done
   echo "$window"
+}
+
+# tray_area: "LEFT TOP WIDTH HEIGHT" of the tray host's window that holds
+# the program's icon, for a comparison of the screen that leaves it out
+# (the icon changes while a shot runs).
+tray_area() {
+  geometry "$(top_level_of "$(tray_icons | tail -n1)")" |
+    sed 's/\([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)/\3 \4 \1 \2/'
+}
+
+# The program's warning box, in either language.
+warning_window() {
+  local window
+  window=$(named_window Warning)
+  [ -n "$window" ] || window=$(named_window 警告)
+  echo "$window"
+}
+warning_shown() { [ -n "$(warning_window)" ]; }
+# close_warning: waits for the warning box and closes it with Enter.
+close_warning() {
+  wait_until 30 warning_shown || fail "no warning box"
+  activate "$(warning_window)"
+  xdotool key Return
 }
