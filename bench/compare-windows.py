@@ -26,6 +26,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 FORMATS = {"bmp": (0, "bmp"), "jpeg": (1, "jpg"), "png": (2, "png")}
@@ -50,8 +51,7 @@ class Resident:
         shutil.copy2(program, self.binary)
         shots = self.shots
         if windows:
-            shots = subprocess.run(["winepath", "-w", self.shots], check=True, capture_output=True,
-                                   text=True).stdout.strip()
+            shots = run_to_files(["winepath", "-w", self.shots]).stdout.strip()
         ending = "\r\n" if windows else "\n"
         with open(os.path.join(self.folder, "setting.ini"), "w", newline="") as ini:
             ini.write(ending.join(settings_lines(index, shots)) + ending)
@@ -64,7 +64,7 @@ class Resident:
         return (["wine", self.binary] if self.windows else [self.binary]) + list(args)
 
     def client(self, *args):
-        return subprocess.run(self.command(*args), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return run_to_files(self.command(*args))
 
     def wait_ready(self, limit=90):
         # A capture answers once the program runs in the tray with its
@@ -95,14 +95,25 @@ class Resident:
             return [float(m.group(1)) for m in map(FILE_CLOSED.search, log) if m and m.group(2) == origin]
 
 
+def run_to_files(argv, env=None):
+    """Runs argv with its output in files, not pipes: a Wine client may start
+    Wine's background processes, which would hold a pipe open after it ends."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        returncode = subprocess.run(argv, env=env, stdout=out, stderr=err).returncode
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(argv, returncode, out.read().decode(errors="replace"),
+                                           err.read().decode(errors="replace"))
+
+
 def timed(argv, env=None):
     start = time.perf_counter()
-    result = subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    result = run_to_files(argv, env)
     elapsed = (time.perf_counter() - start) * 1000
     if result.returncode != 0:
         raise SystemExit(f"command failed ({result.returncode}): {' '.join(argv)}\n"
-                         f"{result.stdout.decode(errors='replace')}{result.stderr.decode(errors='replace')}")
-    return elapsed, result.stderr.decode(errors="replace")
+                         f"{result.stdout}{result.stderr}")
+    return elapsed, result.stderr
 
 
 def summary(values):
