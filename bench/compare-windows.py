@@ -31,6 +31,7 @@ import time
 
 FORMATS = {"bmp": (0, "bmp"), "jpeg": (1, "jpg"), "png": (2, "png")}
 # "velnor-trace: file closed  +  1.2 ms, processor 1.0 ms  (  12.3 ms since command)"
+STAGE = re.compile(r"velnor-trace: (.+?)\s+\+\s*([0-9.]+) ms")
 FILE_CLOSED = re.compile(r"velnor-trace: file closed .*\(\s*([0-9.]+) ms since (\w+)\)")
 
 
@@ -90,6 +91,23 @@ class Resident:
             self.process.kill()
             self.process.wait()
 
+    def stage_times(self, shots):
+        """Each stage's wall times (since the stage before) in the last `shots` shots."""
+        found = []
+        with open(self.log_path, errors="replace") as log:
+            for match in map(STAGE.search, log):
+                if not match:
+                    continue
+                if match.group(1) == "capture icon":
+                    found.append({})
+                if found:
+                    found[-1][match.group(1)] = float(match.group(2))
+        stages = {}
+        for shot in found[-shots:]:
+            for stage, ms in shot.items():
+                stages.setdefault(stage, []).append(ms)
+        return stages
+
     def file_closed_times(self, origin):
         with open(self.log_path, errors="replace") as log:
             return [float(m.group(1)) for m in map(FILE_CLOSED.search, log) if m and m.group(2) == origin]
@@ -130,6 +148,8 @@ def main():
     parser.add_argument("--work", required=True, help="an empty folder for the programs and shots")
     parser.add_argument("--pairs", type=int, default=9)
     parser.add_argument("--formats", default="png,jpeg,bmp")
+    parser.add_argument("--stages", action="store_true",
+                        help="also each stage of the running copies' shots, median and spread")
     args = parser.parse_args()
 
     print(f"{'format':6} {'command':16} {'process ms':>8} {'min-max':>15} {'/linux':>6} {'/shot':>6}   "
@@ -183,6 +203,12 @@ def main():
             median = statistics.median(times[name])
             print(f"{fmt:6} {name:16} {summary(times[name])} {median / linux_median:6.2f} "
                   f"{median / shot_median:6.2f}   {summary(inside.get(name, []))}")
+        if args.stages:
+            exe_stages = windows.stage_times(args.pairs)
+            linux_stages = linux.stage_times(args.pairs)
+            for stage in exe_stages:
+                print(f"{fmt:6}   stage {stage:14} exe {summary(exe_stages[stage])}   "
+                      f"linux {summary(linux_stages.get(stage, []))}")
         sys.stdout.flush()
         shutil.rmtree(work, ignore_errors=True)
 

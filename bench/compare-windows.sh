@@ -6,7 +6,10 @@
 # velnortool-shot's whole process for reference. See compare-windows.py.
 #
 #   bench/compare-windows.sh [--size WxH] [--pairs N] [--formats png,jpeg,bmp]
-#                            [--exe PATH] [--program PATH] [--shot PATH]
+#                            [--exe PATH] [--program PATH] [--shot PATH] [--stages]
+#
+# --stages adds each stage of the two running copies' shots (from their
+# trace: capture icon, monitor, grab, pixel store, file closed, capture done).
 #
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +21,7 @@ formats=png,jpeg,bmp
 exe=$here/../build/windows/src/win32/VelnorTOOL.exe
 program=$here/../build/release/src/app/velnortool
 shot=$here/../build/release/src/cli/velnortool-shot
+stages=
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
@@ -26,6 +30,7 @@ while [ $# -gt 0 ]; do
     --exe) exe=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
     --shot) shot=$2; shift 2 ;;
+    --stages) stages=--stages; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -43,10 +48,10 @@ run() {
   echo "Display $DISPLAY ${size}x24, fixture shown full screen; $(wine --version);" \
     "$pairs alternating runs per command."
   /usr/bin/python3 "$here/compare-windows.py" --exe "$exe" --program "$program" --shot "$shot" \
-    --work "$work" --pairs "$pairs" --formats "$formats"
+    --work "$work" --pairs "$pairs" --formats "$formats" $stages
 }
 export -f run
-export here size pairs formats exe program shot
+export here size pairs formats exe program shot stages
 prefix=$here/../build/windows/wine-prefix-bench
 "$here/../tests/tools/with-xsession.sh" --size "$size" --wm --tray -- \
   "$here/../tests/tools/with-wine-session.sh" "$prefix" bash -c run
