@@ -165,3 +165,10 @@ velnor_windows_e2e_test(settings_file)
 velnor_windows_e2e_test(unreadable_settings)
 velnor_windows_e2e_test(commands)
 velnor_windows_e2e_test(faults)
+# The files are compared with those of velnortool-shot built for Linux
+# (./test.sh builds the ci preset before this one); skipped without it.
+set(VELNOR_LINUX_SHOT ${PROJECT_SOURCE_DIR}/build/ci/src/cli/velnortool-shot CACHE FILEPATH
+  "velnortool-shot built for Linux, whose files the Windows program's must equal")
+velnor_windows_e2e_test(same_bytes)
+set_tests_properties(windows.e2e.same_bytes PROPERTIES SKIP_RETURN_CODE 77
+  ENVIRONMENT VELNOR_LINUX_SHOT=${VELNOR_LINUX_SHOT})

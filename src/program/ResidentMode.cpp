@@ -235,6 +235,9 @@ ResidentMode::CommandShot ResidentMode::CaptureForCommand(bool activeWindow) {
   // A shot from a key or the timer lets events run while it works; the
   // command follows it rather than starting inside it.
   if (job_.Capturing) return CommandShot::Busy;
+  // The trace counts from here, so that a command's shot is timed from the
+  // command to the closed file, without the client's own start.
+  StageTrace::Begin("command");
   if (activeWindow) {
     CaptureActiveWindow();
   } else {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/StageTrace.h"
 
 namespace velnor {
 
@@ -277,6 +278,8 @@ Bitmap Win32ScreenSource::GrabScreen(const Rect& area, bool cursor) {
               screen.Get(), left, top, SRCCOPY)) {
     throw VelnorError(kScreenUnreadable);
   }
+  // Under Wine the copy from the screen is most of a shot's grab.
+  StageTrace::Mark("screen copy");
   if (cursor) {
     if (const std::optional<ScreenCursor> shape = CurrentCursor()) {
       DrawCursor(memory.Get(), *shape, area.left, area.top);
