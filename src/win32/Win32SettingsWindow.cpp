@@ -15,6 +15,7 @@
 #include "program/SettingsWindow.h"
 #include "win32/UnexpectedError.h"
 #include "win32/Win32Fonts.h"
+#include "win32/WindowDpi.h"
 
 namespace velnor {
 
@@ -33,28 +34,6 @@ constexpr int kListChrome = 28;
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
-
-// A function of user32 that older systems lack, or null there: looked up as
-// the program runs, so that it still starts on them.
-template <typename Function>
-Function* NewerUserFunction(const char* name) {
-  HMODULE user = GetModuleHandleW(L"user32.dll");
-  FARPROC found = user == nullptr ? nullptr : GetProcAddress(user, name);
-  return reinterpret_cast<Function*>(reinterpret_cast<void*>(found));
-}
-
-// The DPI of the screen the window is on; the system's where the system
-// knows no other.
-int DpiOf(HWND window) {
-  static auto* const dpiForWindow = NewerUserFunction<UINT WINAPI(HWND)>("GetDpiForWindow");
-  int dpi = dpiForWindow == nullptr ? 0 : static_cast<int>(dpiForWindow(window));
-  if (dpi <= 0) {
-    HDC screen = GetDC(nullptr);
-    dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-  }
-  return dpi > 0 ? dpi : 96;
-}
 
 // The settings window's outer size around a client area of `width` by
 // `height`, with the caption and borders as large as they are at `dpi`.
@@ -166,7 +145,7 @@ Win32SettingsWindow::Win32SettingsWindow(HINSTANCE instance, UserLanguage langua
   RegisterClasses(instance_, FormProc, SheetProc);
   background_ = GetSysColorBrush(COLOR_BTNFACE);
   for (const ControlSpec& row : AllControls()) Make(row);
-  dpi_ = DpiOf(Handle(ControlId::Form));
+  dpi_ = WindowDpi(Handle(ControlId::Form));
   LayOut(nullptr);
 }
 
@@ -429,13 +408,6 @@ void Win32SettingsWindow::Place(const ControlSpec& row, const RECT* frame) {
   }
 }
 
-int Win32SettingsWindow::Metric(int index) const {
-  static auto* const metricForDpi =
-      NewerUserFunction<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
-  return metricForDpi == nullptr ? GetSystemMetrics(index)
-                                 : metricForDpi(index, static_cast<UINT>(dpi_));
-}
-
 RECT Win32SettingsWindow::PlaceOf(ControlId control) const {
   RECT place;
   GetWindowRect(Handle(control), &place);
@@ -452,8 +424,8 @@ void Win32SettingsWindow::FitToFonts() {
     HWND box = Handle(row.id);
     const RECT place = PlaceOf(row.id);
     const SIZE caption = TextExtent(box, FontOf(row), Wide(row.text, language_));
-    const int width =
-        std::max<int>(place.right - place.left, caption.cx + Metric(SM_CXMENUCHECK) + Scaled(16));
+    const int width = std::max<int>(place.right - place.left,
+                                    caption.cx + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16));
     RECT inner;
     GetClientRect(GetParent(box), &inner);
     const int left = std::min<int>(place.left, inner.right - Scaled(6) - width);

@@ -84,8 +84,6 @@ class Win32SettingsWindow {
   // window where it stands.
   void LayOut(const RECT* frame);
   void Place(const ControlSpec& row, const RECT* frame);
-  // The system's measure `index` at the current DPI.
-  int Metric(int index) const;
   // Room for fonts other than the designed ones.
   void FitToFonts();
   // A control's rectangle in its parent.
