@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <utility>
 
 #include "ResourceIds.h"
 #include "app/CommandName.h"
@@ -10,6 +11,7 @@
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
 #include "win32/UnexpectedError.h"
+#include "win32/WindowDpi.h"
 
 namespace velnor {
 
@@ -65,12 +67,7 @@ Win32ResidentFrontEnd::Win32ResidentFrontEnd(HWND settingsWindow, HINSTANCE inst
   window_ = CreateWindowExW(0, kWindowClass, L"VelnorTOOL", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                             instance, this);
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
-  // The small icon size of the tray, not the first picture in the file.
-  const int width = GetSystemMetrics(SM_CXSMICON), height = GetSystemMetrics(SM_CYSMICON);
-  programIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VELNOR_ICON_PROGRAM),
-                                               IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
-  captureIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VELNOR_ICON_CAPTURE),
-                                               IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+  LoadIcons(WindowDpi(window_));
   toolTip_ = WideFromUtf8(ResidentTextOf(language, ResidentText::PlainToolTip));
   messageTitle_ = toolTip_;
 
@@ -119,6 +116,7 @@ LRESULT Win32ResidentFrontEnd::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
     // Explorer started again with an empty tray: the icon goes back in,
     // as it was.
     iconAdded_ = false;
+    LoadIcons(WindowDpi(window_));
     if (iconWanted_ && AddIcon()) {
       NOTIFYICONDATAW data;
       FillIconData(data, NIF_ICON | NIF_TIP | NIF_SHOWTIP);
@@ -151,6 +149,15 @@ LRESULT Win32ResidentFrontEnd::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_TIMER:
       OnTimer(wParam);
+      return 0;
+    case WM_DPICHANGED:
+      // The primary screen, where the tray is, changed its scale.
+      LoadIcons(HIWORD(wParam));
+      if (iconAdded_) {
+        NOTIFYICONDATAW data;
+        FillIconData(data, NIF_ICON);
+        Shell_NotifyIconW(NIM_MODIFY, &data);
+      }
       return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == 0) OnCommand(LOWORD(wParam));
@@ -231,6 +238,20 @@ void Win32ResidentFrontEnd::FillIconData(NOTIFYICONDATAW& data, UINT flags) cons
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = IconOf(iconKind_);
   CopyField(data.szTip, toolTip_);
+}
+
+void Win32ResidentFrontEnd::LoadIcons(int dpi) {
+  // The tray's small icon size at its DPI, not the first picture in the
+  // file nor one stretched from another size.
+  const int width = MetricAtDpi(SM_CXSMICON, dpi), height = MetricAtDpi(SM_CYSMICON, dpi);
+  for (auto [icon, resource] : {std::pair{&programIcon_, VELNOR_ICON_PROGRAM},
+                                std::pair{&captureIcon_, VELNOR_ICON_CAPTURE}}) {
+    auto* loaded = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                                                 width, height, LR_DEFAULTCOLOR));
+    if (loaded == nullptr) continue;
+    if (*icon != nullptr) DestroyIcon(*icon);
+    *icon = loaded;
+  }
 }
 
 HICON Win32ResidentFrontEnd::IconOf(TrayIconKind kind) const {

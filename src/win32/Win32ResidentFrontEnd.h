@@ -49,6 +49,8 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   // Whether the tray has the icon now, and which one it shows.
   bool IconInTray() const { return iconAdded_; }
   TrayIconKind IconKind() const { return iconKind_; }
+  // The picture the tray shows, or would show.
+  HICON Icon() const { return IconOf(iconKind_); }
   const std::wstring& ToolTip() const { return toolTip_; }
   // Whether each key is registered to this program now.
   bool KeyHeld(HotKey key) const { return keys_[static_cast<int>(key)].held; }
@@ -91,6 +93,9 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   // false while the tray is not there to take it.
   bool AddIcon();
   HICON IconOf(TrayIconKind kind) const;
+  // Both tray pictures at the tray's size for `dpi`, in place of those
+  // loaded before.
+  void LoadIcons(int dpi);
   // Notification data for this program's one icon, with `flags` set.
   void FillIconData(NOTIFYICONDATAW& data, UINT flags) const;
 

@@ -15,6 +15,7 @@
 #include "program/SettingsWindow.h"
 #include "win32/UnexpectedError.h"
 #include "win32/Win32Fonts.h"
+#include "win32/WindowDpi.h"
 
 namespace velnor {
 
@@ -30,6 +31,23 @@ constexpr int kFirstChildId = 100;
 constexpr UINT kFieldLeft = WM_APP + 1;
 // The space a drop-down list's arrow and frame take beside the entry text.
 constexpr int kListChrome = 28;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+// The settings window's outer size around a client area of `width` by
+// `height`, with the caption and borders as large as they are at `dpi`.
+SIZE FrameSize(int width, int height, int dpi) {
+  static auto* const adjustForDpi =
+      NewerUserFunction<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT frame{0, 0, width, height};
+  if (adjustForDpi == nullptr ||
+      adjustForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi)) == FALSE) {
+    frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  }
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
 
 std::wstring Wide(const ControlText& text, UserLanguage language) {
   return WideFromUtf8(TextIn(text, language));
@@ -125,14 +143,10 @@ Win32SettingsWindow::Win32SettingsWindow(HINSTANCE instance, UserLanguage langua
       sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterClasses(instance_, FormProc, SheetProc);
-  HDC screen = GetDC(nullptr);
-  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  if (dpi_ <= 0) dpi_ = 96;
   background_ = GetSysColorBrush(COLOR_BTNFACE);
   for (const ControlSpec& row : AllControls()) Make(row);
-  PlaceSheets();
-  FitToFonts();
+  dpi_ = WindowDpi(Handle(ControlId::Form));
+  LayOut(nullptr);
 }
 
 Win32SettingsWindow::~Win32SettingsWindow() {
@@ -156,7 +170,7 @@ HFONT Win32SettingsWindow::FontOf(const ControlSpec& row) {
     owner = &Inheriting(*owner);
   }
   const ControlFont& designed = owner->font;
-  const auto key = std::make_tuple(designed.family, designed.pixels, designed.bold);
+  const auto key = std::make_tuple(designed.family, designed.pixels, designed.bold, dpi_);
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   // The designed size is the characters' height.
   HFONT font = CreateFontW(-Scaled(designed.pixels), 0, 0, 0, designed.bold ? FW_BOLD : FW_NORMAL,
@@ -179,25 +193,16 @@ COLORREF Win32SettingsWindow::ColourOf(ControlId control) const {
 void Win32SettingsWindow::Make(const ControlSpec& row) {
   const std::wstring text = Wide(row.text, language_);
   if (row.kind == ControlKind::Form) {
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT frame{0, 0, Scaled(row.place.width), Scaled(row.place.height)};
-    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
-    handles_[Slot(row.id)] = CreateWindowExW(
-        WS_EX_CONTROLPARENT, kFormClass, text.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
-    SendMessageW(Handle(row.id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
+    handles_[Slot(row.id)] = CreateWindowExW(kFormExStyle, kFormClass, text.c_str(), kFormStyle,
+                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                             CW_USEDEFAULT, nullptr, nullptr, instance_, this);
     tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, Handle(row.id), nullptr, instance_, nullptr);
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
     return;
   }
   HWND parent = Handle(row.parent);
-  int left = Scaled(row.place.left);
-  int top = Scaled(row.place.top);
-  int width = Scaled(row.place.width);
-  int height = Scaled(row.place.height);
   const wchar_t* cls = WC_STATICW;
   DWORD style = WS_CHILD | (row.visible ? WS_VISIBLE : 0);
   DWORD exStyle = 0;
@@ -251,33 +256,11 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       style |= SS_ICON;
       break;
   }
-  HFONT font = FontOf(row);
-  if (row.sizing == ControlSizing::FitsText) {
-    const SIZE extent = TextExtent(parent, font, text);
-    width = extent.cx;
-    height = extent.cy;
-  }
-  // A drop-down list's window reaches down over its open list.
-  const int windowHeight =
-      row.kind == ControlKind::List
-          ? height + Scaled(18) * static_cast<int>(std::max<std::size_t>(row.entries.size(), 1)) +
-                Scaled(4)
-          : height;
-  HWND control =
-      CreateWindowExW(exStyle, cls, row.kind == ControlKind::Image ? nullptr : text.c_str(), style,
-                      left, top, width, windowHeight, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstChildId + Index(row.id))),
-                      instance_, this);
+  HWND control = CreateWindowExW(
+      exStyle, cls, row.kind == ControlKind::Image ? nullptr : text.c_str(), style, 0, 0, 0, 0,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstChildId + Index(row.id))),
+      instance_, this);
   handles_[Slot(row.id)] = control;
-  if (row.kind != ControlKind::Bevel && row.kind != ControlKind::Image &&
-      row.kind != ControlKind::UpDown) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  }
-  const int room = [&] {
-    RECT inner;
-    GetClientRect(parent, &inner);
-    return inner.right - Scaled(8) - left;
-  }();
   switch (row.kind) {
     case ControlKind::TabSheet: {
       TCITEMW item{};
@@ -296,34 +279,14 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       if (row.colour == ColourRole::Link) {
         SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
       }
-      if (row.sizing == ControlSizing::GrowsToText) {
-        const SIZE extent = TextExtent(control, font, text);
-        MoveWindow(control, left, top, std::max(width, std::min<int>(extent.cx, room)), height,
-                   FALSE);
-      }
       break;
-    case ControlKind::List: {
-      int widest = 0;
+    case ControlKind::List:
       for (const ControlText& entry : row.entries) {
         const std::wstring wide = Wide(entry, language_);
         SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-        widest = std::max<int>(widest, TextExtent(control, font, wide).cx);
       }
       SendMessageW(control, CB_SETCURSEL, Param(row.initial), 0);
-      if (row.sizing == ControlSizing::GrowsToText) {
-        MoveWindow(control, left, top,
-                   std::max(width, std::min(widest + Scaled(kListChrome), room)), windowHeight,
-                   FALSE);
-      }
-      // The closed list stands as high as designed, where its font leaves
-      // room: the system keeps it as high as its text needs.
-      RECT shown;
-      GetWindowRect(control, &shown);
-      const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, Param(-1), 0));
-      SendMessageW(control, CB_SETITEMHEIGHT, Param(-1),
-                   field + height - (shown.bottom - shown.top));
       break;
-    }
     case ControlKind::Edit:
       if (row.typingCap > 0) SendMessageW(control, EM_SETLIMITTEXT, Param(row.typingCap), 0);
       if (row.id == ControlId::Edit1 || row.id == ControlId::Edit3 || row.id == ControlId::Edit4) {
@@ -348,22 +311,101 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
     case ControlKind::CheckBox:
       SendMessageW(control, BM_SETCHECK, row.initial == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
-    case ControlKind::Bevel:
-      // The etched line's frame widened the window as it was made.
-      MoveWindow(control, left, top, width, height, FALSE);
-      break;
-    case ControlKind::Image: {
-      auto* icon =
-          static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(PictureResource(row.picture)),
-                                        IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
-      SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-      MoveWindow(control, left, top, width, height, FALSE);
-      break;
-    }
     default:
       break;
   }
   AddHint(row);
+}
+
+void Win32SettingsWindow::LayOut(const RECT* frame) {
+  for (const ControlSpec& row : AllControls()) Place(row, frame);
+  FitToFonts();
+  // A link under the pointer keeps its underline in its new font.
+  if (hotLink_ != nullptr) SetLinkLook(hotLink_, true);
+}
+
+void Win32SettingsWindow::Place(const ControlSpec& row, const RECT* frame) {
+  HWND control = Handle(row.id);
+  HFONT font = FontOf(row);
+  if (row.kind != ControlKind::Bevel && row.kind != ControlKind::Image &&
+      row.kind != ControlKind::UpDown) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  if (row.kind == ControlKind::Form) {
+    if (frame != nullptr) {
+      SetWindowPos(control, nullptr, frame->left, frame->top, frame->right - frame->left,
+                   frame->bottom - frame->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      const SIZE size = FrameSize(Scaled(row.place.width), Scaled(row.place.height), dpi_);
+      SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
+    return;
+  }
+  // The sheets fill the tabs below their captions, which the tabs' font
+  // sized just before.
+  if (row.kind == ControlKind::TabSheet) {
+    RECT area;
+    GetClientRect(Handle(row.parent), &area);
+    SendMessageW(Handle(row.parent), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    return;
+  }
+  HWND parent = Handle(row.parent);
+  const int left = Scaled(row.place.left);
+  const int top = Scaled(row.place.top);
+  int width = Scaled(row.place.width);
+  // An etched line is the system's shadow over its highlight at any DPI: a
+  // taller one draws a dark band between them.
+  int height = row.kind == ControlKind::Bevel ? row.place.height : Scaled(row.place.height);
+  const std::wstring text = Wide(row.text, language_);
+  if (row.sizing == ControlSizing::FitsText) {
+    const SIZE extent = TextExtent(parent, font, text);
+    width = extent.cx;
+    height = extent.cy;
+  }
+  // A drop-down list's window reaches down over its open list.
+  const int windowHeight =
+      row.kind == ControlKind::List
+          ? height + Scaled(18) * static_cast<int>(std::max<std::size_t>(row.entries.size(), 1)) +
+                Scaled(4)
+          : height;
+  const int room = [&] {
+    RECT inner;
+    GetClientRect(parent, &inner);
+    return inner.right - Scaled(8) - left;
+  }();
+  if (row.sizing == ControlSizing::GrowsToText && row.kind == ControlKind::Label) {
+    width = std::max(width, std::min<int>(TextExtent(control, font, text).cx, room));
+  }
+  if (row.sizing == ControlSizing::GrowsToText && row.kind == ControlKind::List) {
+    int widest = 0;
+    for (const ControlText& entry : row.entries) {
+      widest = std::max<int>(widest, TextExtent(control, font, Wide(entry, language_)).cx);
+    }
+    width = std::max(width, std::min(widest + Scaled(kListChrome), room));
+  }
+  MoveWindow(control, left, top, width, windowHeight, FALSE);
+  if (row.kind == ControlKind::List) {
+    // The closed list stands as high as designed, where its font leaves
+    // room: the system keeps it as high as its text needs.
+    RECT shown;
+    GetWindowRect(control, &shown);
+    const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, Param(-1), 0));
+    SendMessageW(control, CB_SETITEMHEIGHT, Param(-1), field + height - (shown.bottom - shown.top));
+  }
+  if (row.kind == ControlKind::Image) {
+    // The icon drawn at the size it stands at, not stretched from another.
+    auto* icon =
+        static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(PictureResource(row.picture)),
+                                      IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+    auto* old = reinterpret_cast<HICON>(
+        SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
+    if (old != nullptr) DestroyIcon(old);
+    // The static control fits itself to the icon it is given.
+    MoveWindow(control, left, top, width, height, FALSE);
+  }
 }
 
 RECT Win32SettingsWindow::PlaceOf(ControlId control) const {
@@ -383,7 +425,7 @@ void Win32SettingsWindow::FitToFonts() {
     const RECT place = PlaceOf(row.id);
     const SIZE caption = TextExtent(box, FontOf(row), Wide(row.text, language_));
     const int width = std::max<int>(place.right - place.left,
-                                    caption.cx + GetSystemMetrics(SM_CXMENUCHECK) + Scaled(16));
+                                    caption.cx + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16));
     RECT inner;
     GetClientRect(GetParent(box), &inner);
     const int left = std::min<int>(place.left, inner.right - Scaled(6) - width);
@@ -459,18 +501,6 @@ void Win32SettingsWindow::AddHint(const ControlSpec& row) {
   tool.uId = reinterpret_cast<UINT_PTR>(Handle(row.id));
   tool.lpszText = hint.data();
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-void Win32SettingsWindow::PlaceSheets() {
-  HWND page = Handle(ControlId::Page);
-  RECT area;
-  GetClientRect(page, &area);
-  SendMessageW(page, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-  for (ControlId sheet :
-       {ControlId::TabSheet1, ControlId::TabSheet2, ControlId::TabSheet3, ControlId::TabSheet4}) {
-    MoveWindow(Handle(sheet), area.left, area.top, area.right - area.left, area.bottom - area.top,
-               FALSE);
-  }
 }
 
 int Win32SettingsWindow::TabCurrent() const {
@@ -620,6 +650,26 @@ LRESULT Win32SettingsWindow::OnFormMessage(HWND window, UINT message, WPARAM wPa
         return TRUE;
       }
       break;
+    }
+    case WM_GETDPISCALEDSIZE: {
+      // The frame the system is to suggest on the move: the designed window
+      // at the new DPI, with the caption and borders of that DPI.
+      const ControlSpec& form = Control(ControlId::Form);
+      const int dpi = static_cast<int>(wParam);
+      *reinterpret_cast<SIZE*>(lParam) =
+          FrameSize(MulDiv(form.place.width, dpi, 96), MulDiv(form.place.height, dpi, 96), dpi);
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a screen of another scale, or its scale changed: the
+      // system suggests the frame, and everything inside is laid out anew.
+      const int dpi = HIWORD(wParam);
+      if (dpi <= 0) break;
+      dpi_ = dpi;
+      LayOut(reinterpret_cast<const RECT*>(lParam));
+      RedrawWindow(window, nullptr, nullptr,
+                   RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+      return 0;
     }
     case kFieldLeft:
       if (rules_ != nullptr) {

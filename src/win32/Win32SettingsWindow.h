@@ -3,8 +3,10 @@
 // control table with the system's own controls: the tabs, their sheets,
 // group boxes, labels, edits, drop-down lists, up-down arrows, check boxes,
 // buttons, etched lines and the icon, at the designed places scaled for the
-// screen's DPI, in the designed fonts, with the hints as tooltips. The
-// user's acts go to the settings window's rules once they are attached.
+// DPI of the screen the window is on, in the designed fonts, with the hints
+// as tooltips. Moved to a screen of another scale, it lays itself out again
+// for that screen's DPI. The user's acts go to the settings window's rules
+// once they are attached.
 
 #include <windows.h>
 
@@ -74,8 +76,14 @@ class Win32SettingsWindow {
   void OnCommand(ControlId control, int code);
   bool DropsCharacter(ControlId field, HWND edit, char32_t character);
 
+  // The control of the row with its texts, entries, limits and hint; where
+  // it stands and how large its font is comes from Place.
   void Make(const ControlSpec& row);
-  void PlaceSheets();
+  // Every control at its place and in its fonts for the current DPI; the
+  // window's frame at `frame` where given, else as large as the designed
+  // window where it stands.
+  void LayOut(const RECT* frame);
+  void Place(const ControlSpec& row, const RECT* frame);
   // Room for fonts other than the designed ones.
   void FitToFonts();
   // A control's rectangle in its parent.
@@ -94,7 +102,8 @@ class Win32SettingsWindow {
   int dpi_ = 96;
   std::array<HWND, kControlCount> handles_{};
   HWND tooltip_ = nullptr;
-  std::map<std::tuple<const char*, int, bool>, HFONT> fonts_;
+  // By family, designed size, weight and the DPI they were made for.
+  std::map<std::tuple<const char*, int, bool, int>, HFONT> fonts_;
   std::map<HFONT, HFONT> underlinedFonts_;
   HBRUSH background_ = nullptr;
   HWND hotLink_ = nullptr;  // the link under the pointer

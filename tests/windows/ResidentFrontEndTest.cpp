@@ -169,6 +169,34 @@ TEST_F(ResidentFrontEnd, IconShowsTheShotAndComesBackWithTheTaskbar) {
   }
 }
 
+// The tray's picture is drawn for the tray's size at the primary screen's
+// DPI, and drawn anew when that screen's scale changes.
+TEST_F(ResidentFrontEnd, TheIconTakesTheTraySizeOfTheScreensDpi) {
+  const auto width = [&] {
+    ICONINFO info{};
+    if (GetIconInfo(front.Icon(), &info) == FALSE) return 0;
+    BITMAP picture{};
+    GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof picture, &picture);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return static_cast<int>(picture.bmWidth);
+  };
+  using MetricForDpi = int WINAPI(int, UINT);
+  auto* const metricForDpi = reinterpret_cast<MetricForDpi*>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  if (metricForDpi == nullptr) GTEST_SKIP() << "no measures per DPI on this system";
+  mode.SetResident(true);
+  Pump();
+  EXPECT_EQ(width(), GetSystemMetrics(SM_CXSMICON));
+  for (const int dpi : {144, 96}) {
+    SCOPED_TRACE(dpi);
+    SendMessageW(front.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+    EXPECT_EQ(width(), metricForDpi(SM_CXSMICON, static_cast<UINT>(dpi)));
+  }
+  EXPECT_NE(metricForDpi(SM_CXSMICON, 144), metricForDpi(SM_CXSMICON, 96));
+  EXPECT_EQ(front.IconInTray(), front.HasTray());
+}
+
 TEST_F(ResidentFrontEnd, MenuHasItsItemsTheDefaultAndMarksThatFollowTheWindow) {
   HMENU menu = front.Menu();
   const std::vector<std::wstring> texts = {

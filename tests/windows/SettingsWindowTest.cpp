@@ -106,6 +106,88 @@ bool HasFamily(const std::wstring& family) {
 
 bool Shown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+// A control at its designed place and in its designed font for `dpi`,
+// within its parent; the form's own size is the caller's to check.
+void ExpectPlacedInItsFont(const Win32SettingsWindow& window, const ControlSpec& row, int dpi) {
+  const auto Scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  HWND handle = window.Handle(row.id);
+  const RECT place = PlaceInParent(handle);
+  RECT parentArea;
+  GetClientRect(window.Handle(row.parent), &parentArea);
+  switch (row.sizing) {
+    case ControlSizing::Designed:
+      EXPECT_EQ(place.top, Scale(row.place.top));
+      if (row.kind == ControlKind::CheckBox) {
+        // A caption wider in the system's font than designed widens its
+        // box, which moves left where the group's edge stops it.
+        EXPECT_LE(place.left, Scale(row.place.left));
+        EXPECT_GE(place.right - place.left, Scale(row.place.width));
+        EXPECT_LE(place.right, parentArea.right);
+        EXPECT_EQ(place.bottom - place.top, Scale(row.place.height));
+        break;
+      }
+      EXPECT_EQ(place.left, Scale(row.place.left));
+      EXPECT_EQ(place.right - place.left, Scale(row.place.width));
+      if (row.kind == ControlKind::Bevel) {
+        // An etched line is two pixels, shadow and highlight, at any DPI.
+        EXPECT_EQ(place.bottom - place.top, row.place.height);
+      } else if (row.kind == ControlKind::List) {
+        // A closed list is as high as its font needs: a little higher than
+        // designed where the designed height leaves the text no room.
+        EXPECT_GE(place.bottom - place.top, Scale(row.place.height));
+        EXPECT_LE(place.bottom - place.top, Scale(row.place.height + 4));
+      } else {
+        EXPECT_EQ(place.bottom - place.top, Scale(row.place.height));
+      }
+      break;
+    case ControlSizing::FitsText:
+      // A label moves left where its text would run into the field beside it.
+      EXPECT_LE(place.left, Scale(row.place.left));
+      EXPECT_EQ(place.top, Scale(row.place.top));
+      EXPECT_GT(place.right - place.left, 0);
+      EXPECT_GT(place.bottom - place.top, 0);
+      break;
+    case ControlSizing::GrowsToText:
+      EXPECT_EQ(place.left, Scale(row.place.left));
+      EXPECT_EQ(place.top, Scale(row.place.top));
+      EXPECT_GE(place.bottom - place.top, Scale(row.place.height));
+      EXPECT_LE(place.bottom - place.top, Scale(row.place.height + 4));
+      EXPECT_GE(place.right - place.left, Scale(row.place.width));
+      EXPECT_LE(place.right, parentArea.right);
+      break;
+    case ControlSizing::FillsTabs: {
+      // Below the tabs' captions, inside the tab control: all of its room.
+      EXPECT_GT(place.top, 0);
+      EXPECT_GE(place.left, 0);
+      EXPECT_LE(place.right, parentArea.right);
+      EXPECT_LE(place.bottom, parentArea.bottom);
+      RECT room = parentArea;
+      SendMessageW(window.Handle(row.parent), TCM_ADJUSTRECT, FALSE,
+                   reinterpret_cast<LPARAM>(&room));
+      EXPECT_TRUE(EqualRect(&place, &room) != FALSE);
+      break;
+    }
+  }
+
+  // The sheets and the form hand their font down only.
+  if (row.kind != ControlKind::TabSheet && row.kind != ControlKind::UpDown &&
+      row.kind != ControlKind::Bevel && row.kind != ControlKind::Image) {
+    LOGFONTW font{};
+    auto* handleOfFont = reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0));
+    ASSERT_NE(handleOfFont, nullptr);
+    GetObjectW(handleOfFont, sizeof font, &font);
+    const ControlFont& designed = DesignedFont(row);
+    // The designed family, or where the system lacks it one it has.
+    if (HasFamily(WideFromUtf8(designed.family))) {
+      EXPECT_EQ(Utf8FromWide(font.lfFaceName), designed.family);
+    } else {
+      EXPECT_TRUE(HasFamily(font.lfFaceName)) << Utf8FromWide(font.lfFaceName);
+    }
+    EXPECT_EQ(font.lfHeight, -Scale(designed.pixels));
+    EXPECT_EQ(font.lfWeight >= FW_BOLD, designed.bold);
+  }
+}
+
 class SettingsWindowBuild : public ::testing::TestWithParam<UserLanguage> {
  protected:
   Win32SettingsWindow window{GetModuleHandleW(nullptr), GetParam()};
@@ -136,73 +218,7 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
         row.kind == ControlKind::TabSheet ? row.id == ControlId::TabSheet1 : row.visible;
     EXPECT_EQ(Shown(handle), designedShown);
 
-    const RECT place = PlaceInParent(handle);
-    RECT parentArea;
-    GetClientRect(window.Handle(row.parent), &parentArea);
-    switch (row.sizing) {
-      case ControlSizing::Designed:
-        EXPECT_EQ(place.top, window.Scaled(row.place.top));
-        if (row.kind == ControlKind::CheckBox) {
-          // A caption wider in the system's font than designed widens its
-          // box, which moves left where the group's edge stops it.
-          EXPECT_LE(place.left, window.Scaled(row.place.left));
-          EXPECT_GE(place.right - place.left, window.Scaled(row.place.width));
-          EXPECT_LE(place.right, parentArea.right);
-          EXPECT_EQ(place.bottom - place.top, window.Scaled(row.place.height));
-          break;
-        }
-        EXPECT_EQ(place.left, window.Scaled(row.place.left));
-        EXPECT_EQ(place.right - place.left, window.Scaled(row.place.width));
-        if (row.kind == ControlKind::List) {
-          // A closed list is as high as its font needs: a little higher than
-          // designed where the designed height leaves the text no room.
-          EXPECT_GE(place.bottom - place.top, window.Scaled(row.place.height));
-          EXPECT_LE(place.bottom - place.top, window.Scaled(row.place.height + 4));
-        } else {
-          EXPECT_EQ(place.bottom - place.top, window.Scaled(row.place.height));
-        }
-        break;
-      case ControlSizing::FitsText:
-        // A label moves left where its text would run into the field beside it.
-        EXPECT_LE(place.left, window.Scaled(row.place.left));
-        EXPECT_EQ(place.top, window.Scaled(row.place.top));
-        EXPECT_GT(place.right - place.left, 0);
-        EXPECT_GT(place.bottom - place.top, 0);
-        break;
-      case ControlSizing::GrowsToText:
-        EXPECT_EQ(place.left, window.Scaled(row.place.left));
-        EXPECT_EQ(place.top, window.Scaled(row.place.top));
-        EXPECT_GE(place.bottom - place.top, window.Scaled(row.place.height));
-        EXPECT_LE(place.bottom - place.top, window.Scaled(row.place.height + 4));
-        EXPECT_GE(place.right - place.left, window.Scaled(row.place.width));
-        EXPECT_LE(place.right, parentArea.right);
-        break;
-      case ControlSizing::FillsTabs:
-        // Below the tabs' captions, inside the tab control.
-        EXPECT_GT(place.top, 0);
-        EXPECT_GE(place.left, 0);
-        EXPECT_LE(place.right, parentArea.right);
-        EXPECT_LE(place.bottom, parentArea.bottom);
-        break;
-    }
-
-    // The sheets and the form hand their font down only.
-    if (row.kind != ControlKind::TabSheet && row.kind != ControlKind::UpDown &&
-        row.kind != ControlKind::Bevel && row.kind != ControlKind::Image) {
-      LOGFONTW font{};
-      auto* handleOfFont = reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0));
-      ASSERT_NE(handleOfFont, nullptr);
-      GetObjectW(handleOfFont, sizeof font, &font);
-      const ControlFont& designed = DesignedFont(row);
-      // The designed family, or where the system lacks it one it has.
-      if (HasFamily(WideFromUtf8(designed.family))) {
-        EXPECT_EQ(Utf8FromWide(font.lfFaceName), designed.family);
-      } else {
-        EXPECT_TRUE(HasFamily(font.lfFaceName)) << Utf8FromWide(font.lfFaceName);
-      }
-      EXPECT_EQ(font.lfHeight, -window.Scaled(designed.pixels));
-      EXPECT_EQ(font.lfWeight >= FW_BOLD, designed.bold);
-    }
+    ExpectPlacedInItsFont(window, row, window.Scaled(96));
 
     switch (row.kind) {
       case ControlKind::TabSheet: {
@@ -319,6 +335,61 @@ TEST_P(SettingsWindowBuild, ALinkUnderThePointerIsRedAndUnderlined) {
     EXPECT_EQ(look(link), blue);
   }
   DeleteDC(dc);
+}
+
+// Moved to a screen of another scale, the window takes the frame the system
+// suggests and lays everything out anew for that screen's DPI; moved back,
+// it is as it was. (The system sends the message; here the test does.)
+TEST_P(SettingsWindowBuild, AChangeOfDpiLaysTheWindowOutAgainForTheNewDpi) {
+  HWND form = window.Handle(ControlId::Form);
+  const int firstDpi = window.Scaled(96);
+  // Every control's place in its parent and its font's height, the frame's
+  // place on the screen first.
+  const auto layout = [&] {
+    std::vector<std::pair<RECT, LONG>> seen;
+    RECT frame;
+    GetWindowRect(form, &frame);
+    seen.emplace_back(frame, 0);
+    for (const ControlSpec& row : AllControls()) {
+      HWND handle = window.Handle(row.id);
+      LOGFONTW font{};
+      if (auto* used = reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0))) {
+        GetObjectW(used, sizeof font, &font);
+      }
+      seen.emplace_back(row.kind == ControlKind::Form ? RECT{} : PlaceInParent(handle),
+                        font.lfHeight);
+    }
+    return seen;
+  };
+  const auto first = layout();
+  const RECT firstFrame = first.front().first;
+
+  const int dpi = firstDpi * 3 / 2;
+  const RECT suggested{40, 30, 40 + MulDiv(firstFrame.right - firstFrame.left, 3, 2),
+                       30 + MulDiv(firstFrame.bottom - firstFrame.top, 3, 2)};
+  SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  RECT frame;
+  GetWindowRect(form, &frame);
+  EXPECT_TRUE(EqualRect(&frame, &suggested) != FALSE)
+      << frame.left << "," << frame.top << " " << frame.right << "," << frame.bottom;
+  EXPECT_EQ(window.Scaled(100), MulDiv(100, dpi, 96));
+  for (const ControlSpec& row : AllControls()) {
+    if (row.kind == ControlKind::Form) continue;
+    SCOPED_TRACE("control number " + std::to_string(static_cast<int>(row.id)));
+    ExpectPlacedInItsFont(window, row, dpi);
+  }
+  EXPECT_EQ(SendMessageW(window.Tooltip(), TTM_GETMAXTIPWIDTH, 0, 0), MulDiv(400, dpi, 96));
+
+  SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(firstDpi, firstDpi),
+               reinterpret_cast<LPARAM>(&firstFrame));
+  const auto back = layout();
+  ASSERT_EQ(back.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    EXPECT_TRUE(EqualRect(&back[i].first, &first[i].first) != FALSE);
+    EXPECT_EQ(back[i].second, first[i].second);
+  }
+  EXPECT_EQ(SendMessageW(window.Tooltip(), TTM_GETMAXTIPWIDTH, 0, 0), MulDiv(400, firstDpi, 96));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsWindowBuild,
