@@ -329,7 +329,8 @@ TEST(CommandForm, PrintsAndEndsAsOnLinux) {
       {L"--bogus", L"en", false, true, 2, "",
        "VelnorTOOL.exe: unknown argument '--bogus'\r\n" + tryHelp},
       {L"--撮影", L"ja", false, true, 2, "",
-       "VelnorTOOL.exe: 不明な引数 '--撮影'\r\n詳しくは 'VelnorTOOL.exe --help' を実行してください。\r\n"},
+       "VelnorTOOL.exe: 不明な引数 '--撮影'\r\n詳しくは 'VelnorTOOL.exe --help' "
+       "を実行してください。\r\n"},
       {L"--capture --quit", L"en", true, true, 2, "",
        "VelnorTOOL.exe: one command at a time\r\n" + tryHelp},
       {L"--capture", L"en", true, true, 0, kJapanesePath + "\r\n", ""},
