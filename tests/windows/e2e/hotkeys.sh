@@ -35,7 +35,7 @@ wait_until 15 shot_count_is 1 || fail "Print Screen wrote no file"
 # The screen stands still, so a grab now shows what the shot did; but for
 # the tray icon, which shows the capture icon while the shot runs.
 import -window root "$WORK/screen.png"
-read -r _ _ _ tray_x tray_y tray_w tray_h < <(geometry "$(top_level_of "$icon")" |
+read -r _ _ _ tray_x tray_y tray_w tray_h < <(geometry "$(top_level "$icon")" |
   sed 's/\([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\)/x x x \3 \4 \1 \2/')
 "$PYTHON" "$(dirname "$0")/same_pixels.py" "$SHOTS/ScreenShot007.png" "$WORK/screen.png" 0 0 \
   "$tray_x" "$tray_y" "$tray_w" "$tray_h" || fail "the shot's pixels are not the screen's"

@@ -23,7 +23,7 @@ for row in "0 bmp bmp" "1 jpeg jpg" "2 png png"; do
   wait_until 60 tray_icon_shown || fail "$format: the program did not go into the tray"
   # The tray host shows the capture icon during the shot: it leaves the
   # screen for the comparison, the icon stays embedded in it.
-  tray=$(top_level_of "$(tray_icons | tail -n1)")
+  tray=$(top_level "$(tray_icons | tail -n1)")
   xdotool windowunmap --sync "$tray"
   wine "$APP_DIR/VelnorTOOL.exe" --capture > "$WORK/$format-capture.log" 2>&1 ||
     fail "$format: --capture failed"
