@@ -18,7 +18,6 @@
 #include "ui/HotKeySource.h"
 
 class QDBusObjectPath;
-class QDBusPendingCallWatcher;
 
 namespace velnor {
 
@@ -48,11 +47,6 @@ class PortalHotKeySource final : public HotKeySource {
   // The shortcut ids the desktop knows the keys by.
   static QString ShortcutId(HotKey key);
 
- private slots:
-  void OnResponse(uint code, const QVariantMap& results);
-  void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                   const QVariantMap& options);
-
  private:
   enum class Step {
     Idle,
@@ -62,7 +56,7 @@ class PortalHotKeySource final : public HotKeySource {
     Abandoned,  // given back while the session was being made: closed once it comes
   };
 
-  // Sends `call` to the portal, whose Response comes to OnResponse.
+  // Calls `method` on the portal; its Response comes to OnResponse.
   void Request(const QString& method, const QVariantList& arguments, const QString& token);
   void Listen(const QString& requestPath);
   void StopListening();
@@ -76,6 +70,13 @@ class PortalHotKeySource final : public HotKeySource {
   unsigned requests_ = 0;
   QString requestPath_;  // the request whose Response is awaited; empty: none
   QString sessionPath_;  // the open session; empty: none
+
+ public slots:
+  // The bus's signals, which it delivers to slots named by their signature;
+  // not for callers.
+  void OnResponse(uint code, const QVariantMap& results);
+  void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                   const QVariantMap& options);
 };
 
 }  // namespace velnor
