@@ -10,7 +10,9 @@
 #include <exception>
 #include <optional>
 
+#include "common/UserLanguage.h"
 #include "platform/NullScreenSource.h"
+#include "platform/PortalHotKeySource.h"
 #include "platform/ScreenSourceChoice.h"
 #include "platform/X11HotKeySource.h"
 #include "platform/X11ScreenSource.h"
@@ -70,10 +72,14 @@ Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland) {
 
   Platform platform;
   platform.screen = std::move(chosen.screen);
-  // No global keys off the toolkit's X11 connection: in a Wayland session
-  // the desktop's shortcuts run the program's commands.
+  // Off the toolkit's X11 connection, a Wayland session's keys are asked of
+  // the desktop portal's global shortcuts; where it gives none, the
+  // desktop's own shortcuts run the program's commands.
   if (onToolkitConnection) {
     platform.hotKeys = std::make_unique<X11HotKeySource>(toolkitConnection);
+  } else if (wayland.session.wayland &&
+             QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    platform.hotKeys = std::make_unique<PortalHotKeySource>(UserLanguageFromEnvironment());
   } else {
     platform.hotKeys = std::make_unique<NullHotKeySource>();
   }

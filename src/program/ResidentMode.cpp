@@ -76,11 +76,12 @@ void ResidentMode::SetResident(bool on) {
 }
 
 void ResidentMode::TellStartupNotices() {
-  if (!keyBindingNotice_.empty()) front_.PrintLogLine(keyBindingNotice_);
+  const bool keyNotice = !holdKeyBindingNotice_ && !keyBindingNotice_.empty();
+  if (keyNotice) front_.PrintLogLine(keyBindingNotice_);
   // One message: a second one would replace the first at once.
   std::string notices;
   for (std::string* notice : {&startupNotice_, &keyBindingNotice_}) {
-    if (notice->empty()) continue;
+    if (notice->empty() || (notice == &keyBindingNotice_ && !keyNotice)) continue;
     if (!notices.empty()) notices += "\n\n";
     notices += *notice;
     notice->clear();
@@ -127,6 +128,14 @@ void ResidentMode::KeyRefused(HotKey key) {
   const unsigned before = takenKeys_;
   takenKeys_ |= KeyBit(key);
   if (!grabbing_ && takenKeys_ != before) TellTakenKeys(true);
+}
+
+// Told once, while resident; a refusal outside resident mode waits for the
+// next entry.
+void ResidentMode::KeysUnavailable() {
+  if (!holdKeyBindingNotice_) return;
+  holdKeyBindingNotice_ = false;
+  if (resident_) TellStartupNotices();
 }
 
 void ResidentMode::KeyRetryTick() {

@@ -33,6 +33,9 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   // the key binding notice also on stderr. Empty: nothing to say.
   void SetStartupNotice(const std::string& text) { startupNotice_ = text; }
   void SetKeyBindingNotice(const std::string& text) { keyBindingNotice_ = text; }
+  // Where the keys are asked of the desktop, the key binding notice waits
+  // until the desktop gives none (KeysUnavailable).
+  void HoldKeyBindingNotice() { holdKeyBindingNotice_ = true; }
 
   // Into resident mode (the start button, the automatic start) or back to
   // the settings window.
@@ -46,6 +49,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   void KeyPressed(HotKey key);
   // A key another program holds, during a grab or later.
   void KeyRefused(HotKey key);
+  // The desktop gives no global keys: the held key binding notice is told.
+  void KeysUnavailable();
   void TimerTick();
   void KeyRetryTick();
   void TrayWatchTick();
@@ -123,6 +128,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   UserLanguage language_;
   std::string startupNotice_;
   std::string keyBindingNotice_;
+  bool holdKeyBindingNotice_ = false;
   bool resident_ = false;
   bool minimisedResident_ = false;  // resident without a tray: the window is minimised
   bool trayMade_ = false;           // the tray icon has been shown once

@@ -60,8 +60,11 @@ constexpr TextPair<ResidentText> kTexts[] = {
      "Wayland では Print Screen キーが VelnorTOOL に届きません。キーで撮影するには"
      "デスクトップのキーボードショートカットの設定で velnortool --capture "
      "をキーに割り当ててください。"},
+    {ResidentText::ShortcutWholeScreen, "Take a shot of the whole screen", "画面全体を撮影"},
+    {ResidentText::ShortcutActiveWindow, "Take a shot of the active window",
+     "アクティブウィンドウを撮影"},
 };
-static_assert(ListsEveryMessage(kTexts, ResidentText::KeysOnOtherDesktop),
+static_assert(ListsEveryMessage(kTexts, ResidentText::ShortcutActiveWindow),
               "kTexts lists every ResidentText in order");
 
 }  // namespace

@@ -32,6 +32,9 @@ enum class ResidentText {
   KeysOnGnome,
   KeysOnKde,
   KeysOnOtherDesktop,
+  // What the desktop's shortcut settings show for the two keys.
+  ShortcutWholeScreen,
+  ShortcutActiveWindow,
 };
 
 std::string ResidentTextOf(UserLanguage language, ResidentText text,

@@ -27,10 +27,16 @@ class HotKeySource : public QObject {
   virtual void Grab() = 0;
   // Gives both keys back; harmless when they are not held.
   virtual void Ungrab() = 0;
+  // Whether the keys are asked of the desktop, which answers after Grab has
+  // returned and may refuse them all (Unavailable).
+  virtual bool AnswersLater() const { return false; }
 
  signals:
   void Pressed(velnor::HotKey key);
   void GrabRefused(velnor::HotKey key);
+  // The desktop gives no global keys after all: the user binds a key to the
+  // capture command instead.
+  void Unavailable();
 };
 
 // No global keys: for displays that offer none, and for tests, which press

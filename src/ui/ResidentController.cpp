@@ -117,6 +117,8 @@ ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKe
     connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { mode_->KeyPressed(key); });
     connect(HotKeys, &HotKeySource::GrabRefused, this,
             [this](HotKey key) { mode_->KeyRefused(key); });
+    connect(HotKeys, &HotKeySource::Unavailable, this, [this] { mode_->KeysUnavailable(); });
+    if (HotKeys->AnswersLater()) mode_->HoldKeyBindingNotice();
     GrabRetry = new QTimer(this);
     GrabRetry->setInterval(kGrabRetryMs);
     connect(GrabRetry, &QTimer::timeout, this, [this] { mode_->KeyRetryTick(); });
