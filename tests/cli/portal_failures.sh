@@ -3,10 +3,13 @@
 # a private session bus that answers the one way it is told: every failure
 # comes out as what it is, in both languages, with exit status 1 and
 # nothing said about a display; the portal's good answer still gives a file.
-#   portal_failures.sh VELNORTOOL_SHOT FAKE_PORTAL
+# The resident program, forced onto a portal that is not there, says so at
+# start in the same words.
+#   portal_failures.sh VELNORTOOL_SHOT FAKE_PORTAL VELNORTOOL
 set -euo pipefail
 shot=$1
 fake=$2
+resident=$3
 work=$(mktemp -d)
 cleanup() {
   [ -n "${fake_pid:-}" ] && kill "$fake_pid" 2>/dev/null
@@ -95,5 +98,17 @@ for row in "${rows[@]}"; do
     grep -q DISPLAY "$work/stderr" && fail "$outcome ($lang): spoke of the display"
   done
   [ "$outcome" = none ] || stop_fake
+done
+# The resident program on Qt's offscreen platform (no display at all), with
+# a home of its own; it keeps running, so it is stopped after a while.
+for lang in en_US.UTF-8 ja_JP.UTF-8; do
+  expected="velnortool: no desktop portal on the session bus"
+  [ "$lang" = ja_JP.UTF-8 ] && expected="velnortool: セッションバスにデスクトップポータルがありません"
+  mkdir -p "$work/home"
+  HOME=$work/home XDG_CONFIG_HOME=$work/home XDG_RUNTIME_DIR=$work/home LANG=$lang \
+    QT_QPA_PLATFORM=offscreen timeout 5 "$resident" > /dev/null 2> "$work/stderr" || true
+  grep -Fxq "$expected" "$work/stderr" ||
+    fail "velnortool ($lang) said '$(cat "$work/stderr")' at start, not '$expected'"
+  grep -q DISPLAY "$work/stderr" && fail "velnortool ($lang): spoke of the display"
 done
 echo "portal failures: all worded"
