@@ -110,14 +110,16 @@ std::unique_ptr<PortalHelperScreen> PortalHelperScreen::Open(const std::string& 
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kUntrustedPicture)
     throw EUntrustedPicture(std::string(data.begin(), data.end()));
+  // The helper broke off (its own reason, if any, is on stderr already) or
+  // sent no whole picture: the portal's picture did not reach the tool.
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw VelnorError("The desktop portal gave no picture");
+    throw EPortalFailure(PortalProblem::Unreadable);
 
   int width = 0, height = 0;
   const std::size_t offset = ReadPpmHeader(data, width, height);
   const std::size_t stride = static_cast<std::size_t>(width) * 3;
   if (offset == 0 || data.size() - offset < stride * static_cast<std::size_t>(height))
-    throw VelnorError("The desktop portal gave no picture");
+    throw EPortalFailure(PortalProblem::Unreadable);
   // Red, green and blue bytes: the 24-bit word with red in its low byte.
   auto storage = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
   Bitmap picture =

@@ -19,9 +19,9 @@ class PortalHelperScreen final : public ScreenSource {
   // The portal's picture through the helper at `helper`; null when the
   // helper finds no portal with a Screenshot interface (or is not
   // installed), `whyNot` (when given) then saying what is missing. Throws
-  // EPortalFailure when the portal gave no picture, EUntrustedPicture when
-  // its picture file was not the user's own, VelnorError when the helper
-  // failed otherwise.
+  // EPortalFailure when no picture came (the helper failed too: then the
+  // picture is "unreadable"), EUntrustedPicture when the portal's picture
+  // file was not the user's own.
   static std::unique_ptr<PortalHelperScreen> Open(const std::string& helper,
                                                   PortalProblem* whyNot = nullptr);
 
