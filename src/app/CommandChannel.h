@@ -56,6 +56,9 @@ constexpr std::string_view kReplyOutOfMemory = "out-of-memory";
 // "untrusted-picture PATH": the desktop portal's picture file was not this
 // user's own single file, and was left alone.
 constexpr std::string_view kReplyUntrustedPicture = "untrusted-picture";
+// "portal-failed WHY [REASON]": the desktop portal gave no picture; WHY is
+// the problem's word (PortalProblemWord), REASON the portal's own.
+constexpr std::string_view kReplyPortalFailed = "portal-failed";
 // "shot-failed REASON": any other failed shot, in the running copy's words.
 constexpr std::string_view kReplyShotFailed = "shot-failed";
 // "unknown-command WORD": a request this copy does not know.

@@ -6,6 +6,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/CommandName.h"
+#include "common/PortalFailure.h"
 #include "common/SystemReason.h"
 
 namespace velnor {
@@ -99,6 +100,14 @@ std::string ErrorReplyText(UserLanguage language, const std::string& text) {
   }
   if (word == kReplyUntrustedPicture) {
     return CommandText(language, CommandMessage::UntrustedPicture, {detail});
+  }
+  if (word == kReplyPortalFailed) {
+    const std::size_t split = detail.find(' ');
+    if (const auto problem = PortalProblemNamed(detail.substr(0, split))) {
+      return PortalProblemText(
+          language, *problem,
+          split == std::string::npos ? std::string() : detail.substr(split + 1));
+    }
   }
   if (word == kReplyShotFailed) {
     const std::string line = CommandText(language, CommandMessage::ShotFailed);

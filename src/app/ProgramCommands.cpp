@@ -2,6 +2,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
+#include "common/PortalFailure.h"
 #include "program/ResidentMode.h"
 
 #ifdef _WIN32
@@ -44,6 +45,11 @@ CommandReply CaptureReply(const CaptureJob& job) {
       return {false, ErrorReply(kReplyOutOfMemory)};
     case ShotFailure::Kind::UntrustedPicture:
       return {false, ErrorReply(kReplyUntrustedPicture, failure.picture)};
+    case ShotFailure::Kind::Portal: {
+      std::string detail = PortalProblemWord(failure.portal);
+      if (!failure.portalDetail.empty()) detail += " " + failure.portalDetail;
+      return {false, ErrorReply(kReplyPortalFailed, detail)};
+    }
     case ShotFailure::Kind::Other:
       break;
   }

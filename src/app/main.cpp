@@ -24,6 +24,7 @@
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
 #include "common/ApplicationId.h"
+#include "common/PortalFailure.h"
 #include "common/UserLanguage.h"
 #include "platform/Platform.h"
 #include "program/ResidentMode.h"
@@ -138,6 +139,8 @@ int main(int argc, char* argv[]) {
   std::string notice;
   if (platform.notice == PlatformNotice::XWaylandOnly) {
     notice = ResidentTextOf(language, ResidentText::OnlyX11Windows);
+  } else if (platform.notice == PlatformNotice::NoPortal) {
+    notice = PortalProblemText(language, platform.portalMissing);
   }
   if (!notice.empty()) std::fprintf(stderr, "velnortool: %s\n", notice.c_str());
   // Deleted before the platform it uses; deleting does not run the close

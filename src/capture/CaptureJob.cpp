@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/Errors.h"
+#include "common/PortalFailure.h"
 #include "common/StageTrace.h"
 #include "writers/WriteShot.h"
 
@@ -133,6 +134,11 @@ ShotFailure CaptureJob::SortLastFailure() const {
     return {ShotFailure::Kind::CannotWrite, error.SystemError};
   } catch (const EUntrustedPicture& error) {
     return {ShotFailure::Kind::UntrustedPicture, 0, error.Path};
+  } catch (const EPortalFailure& error) {
+    ShotFailure failure(ShotFailure::Kind::Portal);
+    failure.portal = error.Problem;
+    failure.portalDetail = error.Detail;
+    return failure;
   } catch (const EOutOfResources&) {
     return {ShotFailure::Kind::OutOfMemory};
   } catch (const EMemoryStreamError&) {

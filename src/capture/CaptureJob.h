@@ -13,6 +13,7 @@
 #include "capture/LocalClock.h"
 #include "capture/ScreenSource.h"
 #include "capture/ShotPath.h"
+#include "common/PortalFailure.h"
 
 namespace velnor {
 
@@ -31,13 +32,16 @@ class CaptureHost {
 // The kinds of failure the callers word apart, with the system's error
 // number where the failure carries one.
 struct ShotFailure {
-  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory, UntrustedPicture };
+  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory, UntrustedPicture, Portal };
   ShotFailure(Kind kindOf = Kind::Other, int error = 0, std::string pictureFile = {})
       : kind(kindOf), systemError(error), picture(std::move(pictureFile)) {}
   Kind kind = Kind::Other;
   int systemError = 0;
   // UntrustedPicture: the desktop portal's picture file that was left alone.
   std::string picture;
+  // Portal: why the desktop portal gave no picture, and its own reason.
+  PortalProblem portal = PortalProblem::Refused;
+  std::string portalDetail;
 };
 
 class CaptureJob {

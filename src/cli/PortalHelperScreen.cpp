@@ -24,6 +24,9 @@ constexpr int kNoPortal = 3;
 // ... and when the portal's picture file was not ours to take: its path
 // comes instead of the picture.
 constexpr int kUntrustedPicture = 4;
+// ... and when the portal gave no picture: the problem's word, perhaps the
+// portal's reason after a space.
+constexpr int kPortalFailed = 5;
 
 std::string ExeFolder() {
   std::vector<char> path(4096);
@@ -63,7 +66,9 @@ std::string PortalHelperScreen::HelperPath() {
   return folder + "../libexec/velnortool/velnortool-portal-grab";
 }
 
-std::unique_ptr<PortalHelperScreen> PortalHelperScreen::Open(const std::string& helper) {
+std::unique_ptr<PortalHelperScreen> PortalHelperScreen::Open(const std::string& helper,
+                                                             PortalProblem* whyNot) {
+  if (whyNot != nullptr) *whyNot = PortalProblem::NoService;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw EOutOfResources();
   posix_spawn_file_actions_t actions;
@@ -90,17 +95,31 @@ std::unique_ptr<PortalHelperScreen> PortalHelperScreen::Open(const std::string& 
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPortal) return nullptr;
+  const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (exitStatus == kNoPortal || exitStatus == kPortalFailed) {
+    const std::string said(data.begin(), data.end());
+    const std::size_t space = said.find(' ');
+    const std::optional<PortalProblem> problem = PortalProblemNamed(said.substr(0, space));
+    if (exitStatus == kNoPortal) {
+      if (whyNot != nullptr && problem) *whyNot = *problem;
+      return nullptr;
+    }
+    if (problem)
+      throw EPortalFailure(*problem,
+                           space == std::string::npos ? std::string() : said.substr(space + 1));
+  }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kUntrustedPicture)
     throw EUntrustedPicture(std::string(data.begin(), data.end()));
+  // The helper broke off (its own reason, if any, is on stderr already) or
+  // sent no whole picture: the portal's picture did not reach the tool.
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw VelnorError("The desktop portal gave no picture");
+    throw EPortalFailure(PortalProblem::Unreadable);
 
   int width = 0, height = 0;
   const std::size_t offset = ReadPpmHeader(data, width, height);
   const std::size_t stride = static_cast<std::size_t>(width) * 3;
   if (offset == 0 || data.size() - offset < stride * static_cast<std::size_t>(height))
-    throw VelnorError("The desktop portal gave no picture");
+    throw EPortalFailure(PortalProblem::Unreadable);
   // Red, green and blue bytes: the 24-bit word with red in its low byte.
   auto storage = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
   Bitmap picture =

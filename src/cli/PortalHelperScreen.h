@@ -10,6 +10,7 @@
 #include <string>
 
 #include "capture/ScreenSource.h"
+#include "common/PortalFailure.h"
 
 namespace velnor {
 
@@ -17,9 +18,12 @@ class PortalHelperScreen final : public ScreenSource {
  public:
   // The portal's picture through the helper at `helper`; null when the
   // helper finds no portal with a Screenshot interface (or is not
-  // installed). Throws VelnorError when the portal refused or failed, and
-  // EUntrustedPicture when its picture file was not the user's own.
-  static std::unique_ptr<PortalHelperScreen> Open(const std::string& helper);
+  // installed), `whyNot` (when given) then saying what is missing. Throws
+  // EPortalFailure when no picture came (the helper failed too: then the
+  // picture is "unreadable"), EUntrustedPicture when the portal's picture
+  // file was not the user's own.
+  static std::unique_ptr<PortalHelperScreen> Open(const std::string& helper,
+                                                  PortalProblem* whyNot = nullptr);
 
   // The helper beside the tool (a build tree) or in the installation's
   // folder for private helpers.

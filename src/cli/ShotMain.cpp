@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "cli/ShotHeap.h"
 #include "cli/ShotMessages.h"
 #include "common/Errors.h"
+#include "common/PortalFailure.h"
 #include "common/StageTrace.h"
 #include "common/SystemReason.h"
 #include "platform/ScreenSourceChoice.h"
@@ -47,13 +49,19 @@ int PrintLine(std::FILE* stream, const std::string& text) {
 // the desktop portal's picture, the X server), opened the tool's own way.
 // Through XWayland, which sees only X11 windows, it says so on stderr, as
 // the only place the tool has to tell it. No null screen: a shot that cannot
-// be taken is a failure the caller must see.
-std::unique_ptr<velnor::ScreenSource> OpenScreen() {
+// be taken is a failure the caller must see. `portalMissing`: what the
+// portal lacked, when it was asked and was not there.
+std::unique_ptr<velnor::ScreenSource> OpenScreen(
+    std::optional<velnor::PortalProblem>& portalMissing) {
   const velnor::ScreenSession session = velnor::ScreenSessionFromEnvironment();
   velnor::ScreenOpeners openers;
   openers.screencopy = [] { return velnor::OpenScreencopy(); };
-  openers.portal = [] {
-    return velnor::PortalHelperScreen::Open(velnor::PortalHelperScreen::HelperPath());
+  openers.portal = [&portalMissing] {
+    velnor::PortalProblem whyNot = velnor::PortalProblem::NoService;
+    auto screen =
+        velnor::PortalHelperScreen::Open(velnor::PortalHelperScreen::HelperPath(), &whyNot);
+    if (!screen) portalMissing = whyNot;
+    return screen;
   };
   openers.x11 = [&session] {
     if (session.wayland)
@@ -65,6 +73,11 @@ std::unique_ptr<velnor::ScreenSource> OpenScreen() {
     return velnor::X11ScreenSource::Open(nullptr, false);
   };
   return velnor::ChooseScreenSource(session, openers).screen;
+}
+
+int FailLine(const std::string& text) {
+  PrintLine(stderr, "velnortool-shot: " + text);
+  return kFailed;
 }
 
 // One line on stderr: the program's name, the message and the system's reason if it gave one.
@@ -91,6 +104,8 @@ int ReportFailure(const velnor::CaptureJob& job) {
       return Fail(velnor::ShotMessage::OutOfMemory);
     case Kind::UntrustedPicture:
       return Fail(velnor::ShotMessage::UntrustedPicture, {failure.picture});
+    case Kind::Portal:
+      return FailLine(velnor::PortalProblemText(language, failure.portal, failure.portalDetail));
     case Kind::Other:
       break;
   }
@@ -108,11 +123,18 @@ int Shoot(velnor::ShotCommand& command) {
     }
   }
   std::unique_ptr<velnor::ScreenSource> screen;
+  std::optional<velnor::PortalProblem> portalMissing;
   try {
-    screen = OpenScreen();
+    screen = OpenScreen(portalMissing);
   } catch (const velnor::EUntrustedPicture& error) {
     return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
+  } catch (const velnor::EPortalFailure& error) {
+    // The portal's own failure: nothing of the display was tried.
+    return FailLine(velnor::PortalProblemText(language, error.Problem, error.Detail));
   } catch (const velnor::ENoScreenSource& error) {
+    // Only the portal was to be asked, and there is none to ask.
+    if (error.First == velnor::ScreenSourceKind::Portal && portalMissing)
+      return FailLine(velnor::PortalProblemText(language, *portalMissing));
     return Fail(velnor::ShotMessage::NoScreenSource, {velnor::ScreenSourceName(error.First)});
   } catch (const std::exception& error) {
     const char* display = std::getenv("DISPLAY");

@@ -49,7 +49,13 @@ Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland) {
   ScreenOpeners openers;
   // Opened before the toolkit, which then chose Wayland to match.
   openers.screencopy = [&wayland] { return std::move(wayland.screencopy); };
-  openers.portal = [] { return PortalScreenSource::Open(); };
+  std::optional<PortalProblem> portalMissing;
+  openers.portal = [&portalMissing] {
+    PortalProblem whyNot = PortalProblem::NoService;
+    auto screen = PortalScreenSource::Open(&whyNot);
+    if (!screen) portalMissing = whyNot;
+    return screen;
+  };
   openers.x11 = [&]() -> std::unique_ptr<ScreenSource> {
     // The toolkit's own connection: the key presses then arrive in the
     // toolkit's event stream, where the hot key source's filter sees them.
@@ -98,6 +104,13 @@ Platform OpenPlatform(QGuiApplication& app, WaylandBackend wayland) {
       break;
   }
   if (chosen.throughXWayland) platform.notice = PlatformNotice::XWaylandOnly;
+  // Forced onto the portal and none there: the user learns which part is
+  // missing rather than meeting shots that silently fail.
+  if (chosen.kind == ScreenSourceKind::Null && portalMissing &&
+      wayland.session.forced == ScreenSourceKind::Portal) {
+    platform.notice = PlatformNotice::NoPortal;
+    platform.portalMissing = *portalMissing;
+  }
   return platform;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capture/ScreenSource.h"
+#include "common/PortalFailure.h"
 #include "platform/wayland/WaylandBackend.h"
 #include "ui/HotKeySource.h"
 
@@ -27,6 +28,7 @@ namespace velnor {
 enum class PlatformNotice {
   None,
   XWaylandOnly,  // a Wayland session whose shots see only X11 windows
+  NoPortal,      // only the desktop portal was to give shots, and it is missing
 };
 
 struct Platform {
@@ -35,6 +37,8 @@ struct Platform {
   std::unique_ptr<ScreenSource> screen;
   std::unique_ptr<HotKeySource> hotKeys;
   PlatformNotice notice = PlatformNotice::None;
+  // NoPortal: what the portal lacks.
+  PortalProblem portalMissing = PortalProblem::NoService;
 };
 
 // Before the application object exists: how this session gives shots, and

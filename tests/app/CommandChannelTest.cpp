@@ -30,6 +30,7 @@
 #include "app/ProgramCommands.h"
 #include "capture/CaptureJob.h"
 #include "common/Errors.h"
+#include "common/PortalFailure.h"
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 #include "support/JapaneseLocale.h"
@@ -476,6 +477,15 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
   job.CaptureFullScreen();
   const CommandReply untrusted = CaptureReply(job);
   EXPECT_EQ(untrusted.text, "untrusted-picture /tmp/out.png");
+  // The portal gave no picture: its own word for why, and its reason.
+  screen.onGrab = [] { throw EPortalFailure(PortalProblem::Denied); };
+  job.CaptureFullScreen();
+  const CommandReply denied = CaptureReply(job);
+  EXPECT_EQ(denied.text, "portal-failed denied");
+  screen.onGrab = [] { throw EPortalFailure(PortalProblem::Refused, "no backend"); };
+  job.CaptureFullScreen();
+  const CommandReply refused = CaptureReply(job);
+  EXPECT_EQ(refused.text, "portal-failed refused no backend");
   screen.onGrab = nullptr;
 
   CommandReply reply;
@@ -519,6 +529,19 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
        "velnortool: デスクトップポータルの画像 /tmp/out.png はこのユーザー自身のファイルでは"
        "ありません (リンク、パイプ、別名のあるファイル、または他のユーザーのファイル)。"
        "読み込みも削除もしていません\n"},
+      {denied, UserLanguage::English,
+       "velnortool: the screenshot was denied at the desktop portal\n"},
+      {denied, UserLanguage::Japanese, "velnortool: デスクトップポータルで撮影が拒否されました\n"},
+      {refused, UserLanguage::English,
+       "velnortool: the desktop portal refused the screenshot: no backend\n"},
+      {refused, UserLanguage::Japanese,
+       "velnortool: デスクトップポータルが撮影を断りました: no backend\n"},
+      {{false, "portal-failed no-answer"},
+       UserLanguage::English,
+       "velnortool: the desktop portal did not answer in time\n"},
+      {{false, "portal-failed no-answer"},
+       UserLanguage::Japanese,
+       "velnortool: デスクトップポータルが時間内に応答しませんでした\n"},
       {{false, "shot-failed grab refused"},
        UserLanguage::Japanese,
        "velnortool: 撮影できませんでした: grab refused\n"},

@@ -2,10 +2,13 @@
 // stdout as a binary PPM (P6). The one-shot tool starts it when its session
 // has only the portal to give shots: the tool itself loads no toolkit, this
 // helper carries Qt's D-Bus module and image reader instead.
-// Exit status: 0 written, 1 the request failed (its message on stderr),
+// Exit status: 0 written, 1 anything else failed (its message on stderr),
 // 3 no portal with a Screenshot interface on the session bus, 4 the portal's
 // picture file was not the user's own and was left alone (its path on
-// stdout instead of the picture, for the tool to word).
+// stdout instead of the picture), 5 the portal gave no picture. With 3 and 5
+// stdout holds the problem's word (PortalProblemWord), after 5 perhaps a
+// space and the portal's own reason: the tool words it in the user's
+// language.
 
 #include <QCoreApplication>
 
@@ -18,10 +21,18 @@
 #include "platform/wayland/portal/PortalScreenSource.h"
 
 int main(int argc, char** argv) {
+  // The tool's stderr is the user's: the toolkit's own chatter (the D-Bus
+  // module warns about its types as the process ends) stays out of it; every
+  // outcome goes back through the exit status and stdout.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QCoreApplication app(argc, argv);
   try {
-    std::unique_ptr<velnor::PortalScreenSource> portal = velnor::PortalScreenSource::Open();
-    if (!portal) return 3;
+    velnor::PortalProblem whyNot = velnor::PortalProblem::NoService;
+    std::unique_ptr<velnor::PortalScreenSource> portal = velnor::PortalScreenSource::Open(&whyNot);
+    if (!portal) {
+      std::fputs(velnor::PortalProblemWord(whyNot), stdout);
+      return std::fflush(stdout) == 0 ? 3 : 1;
+    }
     const velnor::Bitmap picture = portal->Grab(velnor::Rect{});
     // The picture is 0xffRRGGBB words; PPM wants red, green, blue bytes.
     std::string header = "P6\n" + std::to_string(picture.Width()) + " " +
@@ -43,6 +54,11 @@ int main(int argc, char** argv) {
   } catch (const velnor::EUntrustedPicture& error) {
     std::fputs(error.Path.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 4 : 1;
+  } catch (const velnor::EPortalFailure& error) {
+    std::string said = velnor::PortalProblemWord(error.Problem);
+    if (!error.Detail.empty()) said += " " + error.Detail;
+    std::fputs(said.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 5 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

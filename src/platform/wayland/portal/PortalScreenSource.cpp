@@ -64,8 +64,9 @@ QString RequestPath(const QDBusConnection& bus, const QString& token) {
 
 }  // namespace
 
-std::unique_ptr<PortalScreenSource> PortalScreenSource::Open() {
+std::unique_ptr<PortalScreenSource> PortalScreenSource::Open(PortalProblem* whyNot) {
   QDBusConnection bus = QDBusConnection::sessionBus();
+  if (whyNot != nullptr) *whyNot = PortalProblem::NoService;
   if (!bus.isConnected()) return nullptr;
   // Asking for the interface's version starts the portal where the bus
   // starts it on demand, and fails where it has no Screenshot backend.
@@ -73,7 +74,15 @@ std::unique_ptr<PortalScreenSource> PortalScreenSource::Open() {
       kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << kScreenshot << QStringLiteral("version");
   QDBusMessage reply = bus.call(get, QDBus::Block, 10000);
-  if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    // A name nobody owns (and the bus cannot start) is no portal at all;
+    // any other error comes from a portal without the interface.
+    const QString error = reply.errorName();
+    const bool noService = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                           error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    if (whyNot != nullptr && !noService) *whyNot = PortalProblem::NoScreenshot;
+    return nullptr;
+  }
   return std::unique_ptr<PortalScreenSource>(new PortalScreenSource());
 }
 
@@ -87,7 +96,7 @@ Rect PortalScreenSource::PrimaryMonitor() {
 
 Bitmap PortalScreenSource::Grab(const Rect&) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) throw VelnorError("No session bus for the desktop portal");
+  if (!bus.isConnected()) throw EPortalFailure(PortalProblem::NoService);
   const QString token = QStringLiteral("velnor%1_%2").arg(::getpid()).arg(++requests_);
 
   // Listening before asking: the answer may come before the call returns.
@@ -107,7 +116,12 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
     bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
                    SLOT(OnResponse(uint, QVariantMap)));
-    throw VelnorError("The desktop portal refused the screenshot request");
+    // The portal's error message is its own reason, as it gives it.
+    const QString detail =
+        reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString();
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+      throw EPortalFailure(PortalProblem::NoAnswer);
+    throw EPortalFailure(PortalProblem::Refused, detail.toStdString());
   }
   // Older portals choose the path themselves.
   const QString given = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
@@ -134,12 +148,14 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
     // Withdraw the question, so a dialog that nobody answered goes away.
     bus.call(QDBusMessage::createMethodCall(kService, handle, kRequest, QStringLiteral("Close")),
              QDBus::NoBlock);
-    throw VelnorError("The desktop portal did not answer the screenshot request");
+    throw EPortalFailure(PortalProblem::NoAnswer);
   }
-  if (catcher.response != 0) throw VelnorError("The desktop portal refused the screenshot request");
+  // 1: the user said no; 2 (or anything else): the portal would not or could not.
+  if (catcher.response == 1) throw EPortalFailure(PortalProblem::Denied);
+  if (catcher.response != 0) throw EPortalFailure(PortalProblem::Refused);
 
   const QUrl uri(catcher.results.value(QStringLiteral("uri")).toString());
-  if (!uri.isLocalFile()) throw VelnorError("The desktop portal sent no picture file");
+  if (!uri.isLocalFile()) throw EPortalFailure(PortalProblem::Unreadable);
   // The portal leaves its file behind for us; the shot is ours to write. It
   // is read and removed only when it is our own file with one name.
   const std::string file = QFile::encodeName(uri.toLocalFile()).toStdString();
@@ -149,7 +165,7 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
       break;
     case PortalPicture::Problem::CannotOpen:
     case PortalPicture::Problem::CannotRead:
-      throw VelnorError("The desktop portal's picture cannot be read");
+      throw EPortalFailure(PortalProblem::Unreadable);
     case PortalPicture::Problem::Link:
     case PortalPicture::Problem::NotRegular:
     case PortalPicture::Problem::OtherOwner:
@@ -162,7 +178,7 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
   QImageReader reader(&buffer);
   reader.setAutoTransform(false);
   auto image = std::make_shared<QImage>(reader.read());
-  if (image->isNull()) throw VelnorError("The desktop portal's picture cannot be read");
+  if (image->isNull()) throw EPortalFailure(PortalProblem::Unreadable);
   if (image->format() != QImage::Format_RGB32)
     *image = image->convertToFormat(QImage::Format_RGB32);
   if (image->isNull()) throw EOutOfResources();

@@ -10,13 +10,15 @@
 #include <optional>
 
 #include "capture/ScreenSource.h"
+#include "common/PortalFailure.h"
 
 namespace velnor {
 
 class PortalScreenSource final : public ScreenSource {
  public:
-  // Null when the session bus has no portal with a Screenshot interface.
-  static std::unique_ptr<PortalScreenSource> Open();
+  // Null when the session bus has no portal with a Screenshot interface;
+  // `whyNot`, when given, then says which of the two is missing.
+  static std::unique_ptr<PortalScreenSource> Open(PortalProblem* whyNot = nullptr);
 
   // The time a request may take before the grab gives up. GNOME may ask the
   // user once, so this is generous; a silent portal still never holds the
@@ -25,7 +27,8 @@ class PortalScreenSource final : public ScreenSource {
 
   // The primary screen as Qt knows it, in pixels.
   Rect PrimaryMonitor() override;
-  // The portal's picture, whatever `area` says.
+  // The portal's picture, whatever `area` says. Throws EPortalFailure when
+  // the portal gives none.
   Bitmap Grab(const Rect& area) override;
   std::optional<CursorImage> QueryCursor() override { return std::nullopt; }
   WindowId ForegroundWindow() override { return 0; }
