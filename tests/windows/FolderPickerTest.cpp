@@ -7,6 +7,7 @@
 
 #include <windows.h>
 // After windows.h, which it builds on.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -85,8 +86,29 @@ std::wstring MakeTestFolder() {
   return full;
 }
 
+// The text of the tree's selected item: the chosen folder's own name.
+std::wstring SelectedName(HWND dialog) {
+  const HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+  if (tree == nullptr) return {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = TreeView_GetSelection(tree);
+  wchar_t text[MAX_PATH] = {};
+  item.pszText = text;
+  item.cchTextMax = MAX_PATH;
+  if (item.hItem == nullptr || TreeView_GetItem(tree, &item) == FALSE) return {};
+  return text;
+}
+
+// Asked again until the tree shows the folder: on a busy machine the shell
+// may still be filling the tree when the first request comes.
 void Select(HWND dialog, const std::wstring& path) {
-  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+  const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  for (int tries = 0; tries < 50; ++tries) {
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    if (SelectedName(dialog) == name) return;
+    Sleep(100);
+  }
 }
 
 TEST(FolderPicker, OkGivesTheFolderAndTheNextShowingOpensThere) {
