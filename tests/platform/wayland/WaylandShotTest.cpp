@@ -120,9 +120,9 @@ TEST_F(WaylandShotTest, ForcedSourceThatIsNotThereFails) {
        "velnortool-shot: cannot open the screen source \"null\"\n"},
       {"VELNOR_SCREEN_SOURCE=null LANG=ja_JP.UTF-8",
        "velnortool-shot: 画面の取り込み元 \"null\" を開けません\n"},
-      // No desktop portal on this session's bus.
+      // No desktop portal on this session's bus: said as what is missing.
       {"VELNOR_SCREEN_SOURCE=portal DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent LANG=C.UTF-8",
-       "velnortool-shot: cannot open the screen source \"portal\"\n"},
+       "velnortool-shot: no desktop portal on the session bus\n"},
   };
   for (const auto& c : cases) {
     Outcome outcome = Run(std::string("unset LANGUAGE LC_ALL LC_MESSAGES; ") + c.setting +
