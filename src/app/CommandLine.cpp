@@ -102,11 +102,8 @@ std::string ErrorReplyText(UserLanguage language, const std::string& text) {
     return CommandText(language, CommandMessage::UntrustedPicture, {detail});
   }
   if (word == kReplyPortalFailed) {
-    const std::size_t split = detail.find(' ');
-    if (const auto problem = PortalProblemNamed(detail.substr(0, split))) {
-      return PortalProblemText(
-          language, *problem,
-          split == std::string::npos ? std::string() : detail.substr(split + 1));
+    if (const auto failure = PortalFailureFromWords(detail)) {
+      return PortalProblemText(language, failure->Problem, failure->Detail);
     }
   }
   if (word == kReplyShotFailed) {

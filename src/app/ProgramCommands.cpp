@@ -45,11 +45,9 @@ CommandReply CaptureReply(const CaptureJob& job) {
       return {false, ErrorReply(kReplyOutOfMemory)};
     case ShotFailure::Kind::UntrustedPicture:
       return {false, ErrorReply(kReplyUntrustedPicture, failure.picture)};
-    case ShotFailure::Kind::Portal: {
-      std::string detail = PortalProblemWord(failure.portal);
-      if (!failure.portalDetail.empty()) detail += " " + failure.portalDetail;
-      return {false, ErrorReply(kReplyPortalFailed, detail)};
-    }
+    case ShotFailure::Kind::Portal:
+      return {false, ErrorReply(kReplyPortalFailed,
+                                PortalFailureWords(failure.portal, failure.portalDetail))};
     case ShotFailure::Kind::Other:
       break;
   }

@@ -97,16 +97,13 @@ std::unique_ptr<PortalHelperScreen> PortalHelperScreen::Open(const std::string& 
   }
   const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (exitStatus == kNoPortal || exitStatus == kPortalFailed) {
-    const std::string said(data.begin(), data.end());
-    const std::size_t space = said.find(' ');
-    const std::optional<PortalProblem> problem = PortalProblemNamed(said.substr(0, space));
+    const std::optional<EPortalFailure> failure =
+        PortalFailureFromWords(std::string(data.begin(), data.end()));
     if (exitStatus == kNoPortal) {
-      if (whyNot != nullptr && problem) *whyNot = *problem;
+      if (whyNot != nullptr && failure) *whyNot = failure->Problem;
       return nullptr;
     }
-    if (problem)
-      throw EPortalFailure(*problem,
-                           space == std::string::npos ? std::string() : said.substr(space + 1));
+    if (failure) throw *failure;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kUntrustedPicture)
     throw EUntrustedPicture(std::string(data.begin(), data.end()));

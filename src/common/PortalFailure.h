@@ -23,9 +23,8 @@ enum class PortalProblem {
 
 // One word per problem ("no-portal", "no-screenshot", "no-answer", "denied",
 // "refused", "unreadable"), for the helper's and the command channel's
-// replies; PortalProblemNamed reads it back.
+// replies.
 const char* PortalProblemWord(PortalProblem problem);
-std::optional<PortalProblem> PortalProblemNamed(std::string_view word);
 
 // The user's line; `detail` (the portal's own reason, if any) follows a
 // refusal after a colon.
@@ -42,5 +41,11 @@ class EPortalFailure : public VelnorError {
   PortalProblem Problem;
   std::string Detail;
 };
+
+// The problem's word and, after a space, the portal's reason if it gave
+// one: how the portal helper and the command channel pass a failure on.
+// PortalFailureFromWords reads it back (nullopt: no problem's word).
+std::string PortalFailureWords(PortalProblem problem, const std::string& detail);
+std::optional<EPortalFailure> PortalFailureFromWords(std::string_view words);
 
 }  // namespace velnor

@@ -2,7 +2,8 @@
 // The language of the texts the command-line programs print, English or
 // Japanese. Those programs load no toolkit, so each keeps its few texts in a
 // table of both languages; this is the one place that reads the user's
-// choice from the locale and fills a text's arguments in.
+// choice (from the locale; on Windows, from the system) and fills a text's
+// arguments in.
 
 #include <cstddef>
 #include <cstdlib>
@@ -27,6 +28,12 @@ UserLanguage UserLanguageFromEnvironment(const std::function<const char*(const c
 // `pattern` with "%1" to "%9" replaced by the arguments (missing ones by
 // nothing).
 std::string FillText(std::string_view pattern, const std::vector<std::string>& args);
+
+#ifdef _WIN32
+// On Windows, for the windows and the command lines alike: Japanese for a
+// user whose interface language is Japanese, English otherwise.
+UserLanguage UserUiLanguage();
+#endif
 
 // One entry of a two-language table of texts. A table lists every value of
 // its Message enumeration once, in order, so that a message finds its texts

@@ -7,26 +7,15 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include "platform/wayland/portal/PortalBus.h"
 #include "program/ResidentTexts.h"
 
 namespace velnor {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
-
-// The path the portal gives a request: the sender's unique name without its
-// colon, dots as underscores, then the token.
-QString RequestPath(const QDBusConnection& bus, const QString& token) {
-  QString sender = bus.baseService();
-  if (sender.startsWith(QLatin1Char(':'))) sender.remove(0, 1);
-  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-  return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
 
 // The portal's spelling of the keys.
 QString Trigger(HotKey key) {
@@ -122,8 +111,9 @@ void PortalHotKeySource::Bind() {
 void PortalHotKeySource::Request(const QString& method, const QVariantList& arguments,
                                  const QString& token) {
   // Listened for before the call: the answer may come before its reply.
-  Listen(RequestPath(bus_, token));
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kShortcuts, method);
+  Listen(PortalRequestPath(bus_, token));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcuts, method);
   call.setArguments(arguments);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   const Step step = step_;
@@ -149,13 +139,13 @@ void PortalHotKeySource::Request(const QString& method, const QVariantList& argu
 void PortalHotKeySource::Listen(const QString& requestPath) {
   StopListening();
   requestPath_ = requestPath;
-  bus_.connect(kService, requestPath_, kRequest, QStringLiteral("Response"), this,
+  bus_.connect(kPortalService, requestPath_, kPortalRequest, QStringLiteral("Response"), this,
                SLOT(OnResponse(uint, QVariantMap)));
 }
 
 void PortalHotKeySource::StopListening() {
   if (requestPath_.isEmpty()) return;
-  bus_.disconnect(kService, requestPath_, kRequest, QStringLiteral("Response"), this,
+  bus_.disconnect(kPortalService, requestPath_, kPortalRequest, QStringLiteral("Response"), this,
                   SLOT(OnResponse(uint, QVariantMap)));
   requestPath_.clear();
 }
@@ -178,7 +168,7 @@ void PortalHotKeySource::OnResponse(uint code, const QVariantMap& results) {
       Fail();
       return;
     }
-    bus_.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+    bus_.connect(kPortalService, kPortalPath, kShortcuts, QStringLiteral("Activated"), this,
                  SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     Bind();
   } else if (step_ == Step::Binding) {
@@ -205,10 +195,10 @@ void PortalHotKeySource::Fail() {
 
 void PortalHotKeySource::CloseSession() {
   if (sessionPath_.isEmpty()) return;
-  bus_.disconnect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+  bus_.disconnect(kPortalService, kPortalPath, kShortcuts, QStringLiteral("Activated"), this,
                   SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-  bus_.send(
-      QDBusMessage::createMethodCall(kService, sessionPath_, kSession, QStringLiteral("Close")));
+  bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_, kSession,
+                                           QStringLiteral("Close")));
   sessionPath_.clear();
 }
 

@@ -105,11 +105,6 @@ class Output {
 
 }  // namespace
 
-UserLanguage CommandLanguage() {
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? UserLanguage::Japanese
-                                                                    : UserLanguage::English;
-}
-
 bool HasCommandArguments(const std::wstring& commandLine) {
   return ParseWide(commandLine).action != CommandLine::Action::Start;
 }
@@ -127,7 +122,7 @@ int RunCommandArguments(const std::wstring& commandLine, const std::string& pipe
 }
 
 int RunCommandArguments() {
-  return RunCommandArguments(GetCommandLineW(), CommandPipeName(), CommandLanguage());
+  return RunCommandArguments(GetCommandLineW(), CommandPipeName(), UserUiLanguage());
 }
 
 }  // namespace velnor

@@ -24,7 +24,4 @@ int RunCommandArguments();
 int RunCommandArguments(const std::wstring& commandLine, const std::string& pipeName,
                         UserLanguage language);
 
-// The language of the user's interface.
-UserLanguage CommandLanguage();
-
 }  // namespace velnor

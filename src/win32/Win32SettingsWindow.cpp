@@ -132,11 +132,6 @@ int PictureResource(const char* picture) {
 
 }  // namespace
 
-UserLanguage UserUiLanguage() {
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? UserLanguage::Japanese
-                                                                    : UserLanguage::English;
-}
-
 Win32SettingsWindow::Win32SettingsWindow(HINSTANCE instance, UserLanguage language)
     : instance_(instance), language_(language) {
   INITCOMMONCONTROLSEX controls{

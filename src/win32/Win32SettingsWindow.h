@@ -22,10 +22,6 @@ namespace velnor {
 
 class SettingsWindow;
 
-// The language of the window: Japanese for a user whose UI language is
-// Japanese, English otherwise.
-UserLanguage UserUiLanguage();
-
 class Win32SettingsWindow {
  public:
   // Makes the window and every control, hidden until shown.

@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
     std::fputs(error.Path.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 4 : 1;
   } catch (const velnor::EPortalFailure& error) {
-    std::string said = velnor::PortalProblemWord(error.Problem);
-    if (!error.Detail.empty()) said += " " + error.Detail;
-    std::fputs(said.c_str(), stdout);
+    std::fputs(velnor::PortalFailureWords(error.Problem, error.Detail).c_str(), stdout);
     return std::fflush(stdout) == 0 ? 5 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

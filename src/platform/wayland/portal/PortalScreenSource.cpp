@@ -22,16 +22,14 @@
 #include <unistd.h>
 
 #include "common/Errors.h"
+#include "platform/wayland/portal/PortalBus.h"
 #include "platform/wayland/portal/PortalPictureFile.h"
 
 namespace velnor {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 
 // Receives the Request object's Response signal.
 class ResponseCatcher : public QObject {
@@ -53,15 +51,6 @@ class ResponseCatcher : public QObject {
   }
 };
 
-// The path the portal gives the request: the sender's unique name without
-// its colon, dots turned into underscores, and our token.
-QString RequestPath(const QDBusConnection& bus, const QString& token) {
-  QString sender = bus.baseService();
-  if (sender.startsWith(QLatin1Char(':'))) sender.remove(0, 1);
-  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-  return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
-
 }  // namespace
 
 std::unique_ptr<PortalScreenSource> PortalScreenSource::Open(PortalProblem* whyNot) {
@@ -71,7 +60,8 @@ std::unique_ptr<PortalScreenSource> PortalScreenSource::Open(PortalProblem* whyN
   // Asking for the interface's version starts the portal where the bus
   // starts it on demand, and fails where it has no Screenshot backend.
   QDBusMessage get = QDBusMessage::createMethodCall(
-      kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
   get << kScreenshot << QStringLiteral("version");
   QDBusMessage reply = bus.call(get, QDBus::Block, 10000);
   if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -101,20 +91,20 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
 
   // Listening before asking: the answer may come before the call returns.
   ResponseCatcher catcher;
-  QString handle = RequestPath(bus, token);
-  bus.connect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+  QString handle = PortalRequestPath(bus, token);
+  bus.connect(kPortalService, handle, kPortalRequest, QStringLiteral("Response"), &catcher,
               SLOT(OnResponse(uint, QVariantMap)));
 
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
   options.insert(QStringLiteral("interactive"), false);
   options.insert(QStringLiteral("modal"), false);
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshot,
+                                                     QStringLiteral("Screenshot"));
   call << QString() << options;
   QDBusMessage reply = bus.call(call, QDBus::Block, kAnswerTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-    bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+    bus.disconnect(kPortalService, handle, kPortalRequest, QStringLiteral("Response"), &catcher,
                    SLOT(OnResponse(uint, QVariantMap)));
     // The portal's error message is its own reason, as it gives it.
     const QString detail =
@@ -126,10 +116,10 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
   // Older portals choose the path themselves.
   const QString given = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
   if (!given.isEmpty() && given != handle) {
-    bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+    bus.disconnect(kPortalService, handle, kPortalRequest, QStringLiteral("Response"), &catcher,
                    SLOT(OnResponse(uint, QVariantMap)));
     handle = given;
-    bus.connect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+    bus.connect(kPortalService, handle, kPortalRequest, QStringLiteral("Response"), &catcher,
                 SLOT(OnResponse(uint, QVariantMap)));
   }
 
@@ -142,11 +132,12 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
     timer.start(kAnswerTimeoutMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
-  bus.disconnect(kService, handle, kRequest, QStringLiteral("Response"), &catcher,
+  bus.disconnect(kPortalService, handle, kPortalRequest, QStringLiteral("Response"), &catcher,
                  SLOT(OnResponse(uint, QVariantMap)));
   if (!catcher.answered) {
     // Withdraw the question, so a dialog that nobody answered goes away.
-    bus.call(QDBusMessage::createMethodCall(kService, handle, kRequest, QStringLiteral("Close")),
+    bus.call(QDBusMessage::createMethodCall(kPortalService, handle, kPortalRequest,
+                                            QStringLiteral("Close")),
              QDBus::NoBlock);
     throw EPortalFailure(PortalProblem::NoAnswer);
   }
