@@ -15,7 +15,8 @@
 # DBUS_SESSION_BUS_ADDRESS, XDG_CURRENT_DESKTOP=KDE, a runtime folder and a
 # HOME of its own (with the Pictures folder, where the portal leaves its
 # pictures), no DISPLAY, and returns its exit status. When run by root, KWin
-# runs as the unprivileged user "nobody"; the portal and COMMAND stay root.
+# and the fake input helper run as the unprivileged user "nobody"; the bus,
+# the portal and COMMAND stay root.
 # Exits 77 (skipped) when KWin, D-Bus or the portal with its KDE backend are
 # missing.
 set -euo pipefail
