@@ -41,5 +41,5 @@ int main(int argc, char** argv) {
   }
   PictureWindow window(std::move(picture));
   window.showFullScreen();
-  return app.exec();
+  return QGuiApplication::exec();
 }
