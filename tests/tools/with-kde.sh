@@ -62,6 +62,9 @@ cleanup() {
   rm -rf "$session"
 }
 trap cleanup EXIT
+# Interrupted, it still tears the session down.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # KWin's side: its runtime folder and HOME must be its user's own; mktemp
 # made the session folder 0700, so open it for reading and for the bus's
