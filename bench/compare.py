@@ -2,7 +2,8 @@
 """Whole-process comparison of velnortool-shot with other screenshot tools.
 
 Run through bench/compare.sh, which starts the X server (or
-bench/compare-wayland.sh, which starts a headless compositor, against grim). For each format the
+bench/compare-wayland.sh, which starts a headless compositor, against grim;
+or bench/compare-kde.sh, against KWin's own call). For each format the
 commands run alternately (ours, then each other tool, then ours again ...) so
 that a slow moment of the machine hits all of them alike. Prints the median
 wall time, its spread (min to max), the ratio ours / theirs, the peak
@@ -70,6 +71,14 @@ def main():
             # PPM stands in for BMP (both are the pixels with a small header).
             kind = {"png": "png", "bmp": "ppm"}[fmt]
             cmds["grim"] = ["grim", "-t", kind, f + "-grim." + kind]
+        if "kwin" in others and fmt == "png":
+            # KWin's own screenshot call (ScreenShot2), the picture written
+            # as PNG by Qt: the test helper velnor-kwin-screenshot on PATH.
+            cmds["kwin"] = ["velnor-kwin-screenshot", f + "-kwin.png"]
+        if "capture" in others:
+            # The resident program's command, answered by a copy the caller
+            # started, set up for this format (only one at a time).
+            cmds["--capture"] = ["velnortool", "--capture"]
         if "import" in others:
             cmds["import"] = ["import", "-silent", "-window", "root"] + \
                 (["-quality", "90"] if fmt == "jpeg" else []) + [f + "-import." + ext[fmt]]

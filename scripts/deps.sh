@@ -16,6 +16,11 @@ VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3
 # window, grim as the peer, and the desktop portal in a private D-Bus session.
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES sway swaybg grim foot dbus xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire"
+# The KDE Plasma tests: KWin on its virtual backend (it carries the global
+# shortcut service), the desktop portal's KDE backend with Qt 5's Wayland
+# platform and the QML modules its screenshot dialog is built from.
+VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES kwin-wayland xdg-desktop-portal-kde qtwayland5
+  qml-module-org-kde-kirigami2 qml-module-qtquick-window2"
 # The system's Japanese reasons: the C library's translations, and the locale
 # sources from which the tests build ja_JP.UTF-8 in a folder of their own
 # (LOCPATH) where the system has no Japanese locale.

@@ -89,7 +89,11 @@ void PortalHotKeySource::Grab() {
   const QString token = QStringLiteral("velnor%1").arg(++requests_);
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
-  options.insert(QStringLiteral("session_handle_token"), token);
+  // One name for every session: KDE Plasma keeps the keys in a shortcut
+  // group named after it, so the keys the user chose there come back, and a
+  // new name would find Print still held by the old group and get no key.
+  // The session before has been closed by then.
+  options.insert(QStringLiteral("session_handle_token"), QStringLiteral("velnortool"));
   // Some desktops register the shortcuts named here and ignore the list
   // that BindShortcuts passes; others take them from BindShortcuts only.
   options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(Shortcuts(language_)));

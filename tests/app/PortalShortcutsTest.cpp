@@ -237,6 +237,17 @@ TEST_F(PortalShortcuts, AnActivationTakesItsShotAndLeavingClosesTheSession) {
   portal->Activate(session, QStringLiteral("capture"));
   Settle();
   EXPECT_TRUE(screen.shots.empty());
+
+  // Back in resident mode the session has its first name again: KDE Plasma
+  // keeps the keys in a group named after it, where a new name would find
+  // Print still held by the old group and get no key.
+  portal->bound = false;
+  form.Resident->SetResidentMode(true);
+  ASSERT_TRUE(WaitFor([] { return portal->bound; }));
+  EXPECT_EQ(portal->session.toStdString(), session.toStdString());
+  portal->Activate(session, QStringLiteral("capture"));
+  ASSERT_TRUE(WaitFor([this] { return !screen.shots.empty(); }));
+  EXPECT_EQ(screen.shots, std::vector<std::string>{"full"});
 }
 
 TEST(PortalShortcutRefusals, ARefusalOrNoShortcutsTellsHowToBindAKeyOnce) {

@@ -76,3 +76,24 @@ for group in groups:
             sys.exit(1)
 PY
 }
+
+# same_pixels_outside X,Y,W,H WANT GOT...: each shot has exactly WANT's
+# pixels outside the box (where a desktop may paint the pointer into its
+# pictures); says which one differs.
+same_pixels_outside() {
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+from PIL import Image
+x, y, w, h = (int(v) for v in sys.argv[1].split(","))
+box = Image.new("RGB", (w, h))
+want = Image.open(sys.argv[2]).convert("RGB")
+want.paste(box, (x, y))
+for path in sys.argv[3:]:
+    got = Image.open(path).convert("RGB")
+    if got.size != want.size:
+        sys.exit(f"{path} is {got.size}, the screen {want.size}")
+    got.paste(box, (x, y))
+    if got.tobytes() != want.tobytes():
+        sys.exit(f"{path} differs from {sys.argv[2]} outside the pointer's box {sys.argv[1]}")
+PY
+}
