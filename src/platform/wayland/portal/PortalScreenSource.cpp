@@ -54,10 +54,10 @@ class ResponseCatcher : public QObject {
   }
 };
 
-// GNOME's portal answers the user's "Deny" in its screenshot question, and
-// every later request once that answer is kept, as a plain refusal (2). The
-// answer itself is in the permission store: table "screenshot", entry
-// "screenshot", under the empty application id of unsandboxed programs.
+// Once the user has said no to GNOME's screenshot question, its portal
+// answers with a plain refusal (2); the answer is kept in the permission
+// store: table "screenshot", entry "screenshot", under the empty application
+// id of unsandboxed programs.
 bool DeniedInPermissionStore(QDBusConnection& bus) {
   const QString store = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
   QDBusMessage lookup = QDBusMessage::createMethodCall(
