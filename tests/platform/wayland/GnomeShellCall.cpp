@@ -32,9 +32,9 @@ bool OwnAllowedName(QDBusConnection& bus) {
       QStringLiteral("org.freedesktop.impl.portal.desktop.gnome"),
   };
   for (const QString& name : names) {
-    const auto reply = bus.interface()->registerService(
-        name, QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
       return true;
     }
