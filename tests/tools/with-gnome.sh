@@ -35,12 +35,12 @@ set -euo pipefail
 # The namespace's first process: as long as it runs, the session does; when
 # it ends, the kernel ends every process in the namespace.
 if [ "${1:-}" = --in-namespace ]; then
-  session=$2 user=$3 answer=$4
+  session=$2 drop=$3 answer=$4
   shift 5
   home="$session/home" runtime="$session/runtime" client_runtime="$session/client-runtime"
   shared="$session/shared"
   as_user=()
-  [ "$user" = nobody ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  [ "$drop" = nobody ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   session_env=(PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config"
     XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
     GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
@@ -154,12 +154,9 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 chmod 755 "$session"
-as_user=()
-user=$(id -un)
-if [ "$(id -u)" -eq 0 ]; then
-  user=nobody
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+# Root hands the session to "nobody"; anybody else keeps it.
+drop=-
+[ "$(id -u)" -eq 0 ] && drop=nobody
 # The folders of the session's user: its home and runtime folder, and those
 # of the test's programs (a runtime folder of their own keeps their guard
 # apart from the shell's files).
@@ -223,14 +220,14 @@ for bus in session system; do
 CONF
 done
 chmod -R a+rX "$session"
-[ "$user" = nobody ] && chown -R nobody:nogroup "$home" "$runtime" "$client_runtime" "$shared" "$session/logs"
+[ "$drop" = nobody ] && chown -R nobody:nogroup "$home" "$runtime" "$client_runtime" "$shared" "$session/logs"
 
 if [ "$(id -u)" -eq 0 ]; then
   isolate=(unshare --pid --mount --mount-proc --fork --kill-child)
 else
   isolate=(unshare --user --map-current-user --pid --mount --mount-proc --fork --kill-child)
 fi
-"${isolate[@]}" -- "$0" --in-namespace "$session" "$user" "$answer" -- "$@" &
+"${isolate[@]}" -- "$0" --in-namespace "$session" "$drop" "$answer" -- "$@" &
 inner=$!
 set +e
 wait "$inner"
