@@ -1,24 +1,19 @@
-// GNOME Shell's own calls, for the GNOME tests and the speed comparison:
+// GNOME Shell's own screenshot call, for the GNOME tests and the speed
+// comparison:
 //
 //   velnor-gnome-shell-call screenshot FILE   the whole screen into FILE (PNG)
-//   velnor-gnome-shell-call windows           one line per window:
-//                                             "TITLE<TAB>hidden|shown<TAB>focused|-"
 //
-// The shell answers these only to a few well-known bus names (its own
+// The shell answers it only to a few well-known bus names (its own
 // screenshot tool, the settings daemon's media keys, the portal back ends),
 // so the caller first owns the first of them that is free on the session
-// bus. Exits 1 with the shell's reason when a call fails.
+// bus. Exits 1 with the shell's reason when the call fails.
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QFileInfo>
-#include <QMap>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <cstdio>
 
@@ -58,29 +53,6 @@ int Screenshot(QDBusConnection& bus, const QString& file) {
   return 0;
 }
 
-int Windows(QDBusConnection& bus) {
-  const QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("/org/gnome/Shell/Introspect"),
-      QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows"));
-  const QDBusMessage reply = bus.call(call, QDBus::Block, 60000);
-  if (reply.type() != QDBusMessage::ReplyMessage) return Fail(reply.errorMessage());
-  // a{ta{sv}}: window id to its properties.
-  const QDBusArgument windows = reply.arguments().value(0).value<QDBusArgument>();
-  windows.beginMap();
-  while (!windows.atEnd()) {
-    qulonglong id = 0;
-    QVariantMap properties;
-    windows.beginMapEntry();
-    windows >> id >> properties;
-    windows.endMapEntry();
-    std::printf("%s\t%s\t%s\n", qPrintable(properties.value(QStringLiteral("title")).toString()),
-                properties.value(QStringLiteral("is-hidden")).toBool() ? "hidden" : "shown",
-                properties.value(QStringLiteral("has-focus")).toBool() ? "focused" : "-");
-  }
-  windows.endMap();
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +62,6 @@ int main(int argc, char** argv) {
   if (!bus.isConnected()) return Fail(QStringLiteral("no session bus"));
   if (!OwnAllowedName(bus)) return Fail(QStringLiteral("every name the shell allows is taken"));
   if (args.size() == 2 && args[0] == QLatin1String("screenshot")) return Screenshot(bus, args[1]);
-  if (args.size() == 1 && args[0] == QLatin1String("windows")) return Windows(bus);
-  std::fprintf(stderr, "usage: velnor-gnome-shell-call screenshot FILE | windows\n");
+  std::fprintf(stderr, "usage: velnor-gnome-shell-call screenshot FILE\n");
   return 2;
 }
