@@ -13,9 +13,10 @@
 # yes, or no with --deny.
 #
 # gnome-shell and everything it and the buses start run as the unprivileged
-# user "nobody" when run by root (else as the caller), inside a PID
-# namespace of their own, so that ending it ends all of them. COMMAND stays
-# the caller (it may read the build tree) with this set:
+# user "nobody" when run by root (else as the caller). All of it and COMMAND
+# run in a PID namespace of their own (with its own /proc, where the portal
+# looks up its callers), so that ending it ends every process of the
+# session. COMMAND stays the caller (it may read the build tree), with:
 #   WAYLAND_DISPLAY (the socket's full path), DBUS_SESSION_BUS_ADDRESS,
 #   DBUS_SYSTEM_BUS_ADDRESS, XDG_CURRENT_DESKTOP=GNOME, no DISPLAY;
 #   VELNOR_SESSION_AS: the command prefix that runs a program as the
