@@ -16,6 +16,9 @@ VELNOR_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3 python3
 # window, grim as the peer, and the desktop portal in a private D-Bus session.
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES sway swaybg grim foot dbus xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire"
+# The GNOME tests: a headless GNOME Shell with GNOME's portal back end
+# (about 100 MB without recommends).
+VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES gnome-shell xdg-desktop-portal-gnome"
 # The KDE Plasma tests: KWin on its virtual backend (it carries the global
 # shortcut service), the desktop portal's KDE backend with Qt 5's Wayland
 # platform and the QML modules its screenshot dialog is built from.

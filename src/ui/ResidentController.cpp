@@ -202,12 +202,24 @@ bool ResidentController::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void ResidentController::HideWindow() { window_.hide(); }
+void ResidentController::HideWindow() {
+  minimised_ = false;
+  window_.hide();
+}
 
-void ResidentController::MinimiseWindow() { window_.showMinimized(); }
+void ResidentController::MinimiseWindow() {
+  minimised_ = true;
+  window_.showMinimized();
+}
 
 void ResidentController::ShowWindow() {
+  static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   if (window_.isMinimized()) window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+  // A Wayland client cannot take its window out of the compositor's
+  // minimised state (GNOME keeps it in the overview), and no activation
+  // brings it back: the window comes back as a new one, hidden and shown.
+  if (wayland && minimised_) window_.hide();
+  minimised_ = false;
   window_.show();
   window_.raise();
   window_.activateWindow();

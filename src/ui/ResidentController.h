@@ -127,6 +127,7 @@ class ResidentController final : public QObject, public ResidentFrontEnd {
   QWidget& window_;
   std::unique_ptr<ResidentMode> mode_;
   QTimer* trayWatch_ = nullptr;  // asks for a tray host while the window waits minimised
+  bool minimised_ = false;       // minimised by MinimiseWindow and not shown since
 };
 
 }  // namespace velnor

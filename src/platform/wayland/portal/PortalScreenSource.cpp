@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
@@ -13,8 +14,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QObject>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
@@ -50,6 +53,22 @@ class ResponseCatcher : public QObject {
     emit Answered();
   }
 };
+
+// Once the user has said no to GNOME's screenshot question, its portal
+// answers with a plain refusal (2); the answer is kept in the permission
+// store: table "screenshot", entry "screenshot", under the empty application
+// id of unsandboxed programs.
+bool DeniedInPermissionStore(QDBusConnection& bus) {
+  const QString store = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
+  QDBusMessage lookup = QDBusMessage::createMethodCall(
+      store, QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"), store,
+      QStringLiteral("Lookup"));
+  lookup << QStringLiteral("screenshot") << QStringLiteral("screenshot");
+  const QDBusMessage reply = bus.call(lookup, QDBus::Block, 2000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  const auto permissions = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().first());
+  return permissions.value(QString()).value(0) == QLatin1String("no");
+}
 
 }  // namespace
 
@@ -143,7 +162,10 @@ Bitmap PortalScreenSource::Grab(const Rect&) {
   }
   // 1: the user said no; 2 (or anything else): the portal would not or could not.
   if (catcher.response == 1) throw EPortalFailure(PortalProblem::Denied);
-  if (catcher.response != 0) throw EPortalFailure(PortalProblem::Refused);
+  if (catcher.response != 0) {
+    if (DeniedInPermissionStore(bus)) throw EPortalFailure(PortalProblem::Denied);
+    throw EPortalFailure(PortalProblem::Refused);
+  }
 
   const QUrl uri(catcher.results.value(QStringLiteral("uri")).toString());
   if (!uri.isLocalFile()) throw EPortalFailure(PortalProblem::Unreadable);
