@@ -228,6 +228,10 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   isolate=(unshare --user --map-current-user --pid --mount --mount-proc --fork --kill-child)
 fi
+# A container may refuse new namespaces: then the session cannot be ended
+# as a whole, and the test is skipped rather than run with strays.
+"${isolate[@]}" -- true 2> /dev/null ||
+  { echo "this machine refuses a private PID namespace (unshare): skipped"; exit 77; }
 "${isolate[@]}" -- "$0" --in-namespace "$session" "$drop" "$answer" -- "$@" &
 inner=$!
 set +e
