@@ -7,6 +7,7 @@
 # start in the same words.
 #   portal_failures.sh VELNORTOOL_SHOT FAKE_PORTAL VELNORTOOL
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/private-bus.sh"
 shot=$1
 fake=$2
 resident=$3
@@ -24,20 +25,7 @@ fail() {
 
 # A bus of our own that starts nothing on demand: a missing portal stays
 # missing, whatever portal the machine has installed.
-cat > "$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+velnor_bus_config session "unix:dir=$work" > "$work/bus.conf"
 dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3> "$work/address" \
   > "$work/bus.log" 2>&1 < /dev/null &
 bus_pid=$!

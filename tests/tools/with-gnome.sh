@@ -32,6 +32,7 @@
 # up to three times. Exits 77 (skipped) when gnome-shell or the portal is
 # missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/private-bus.sh"
 
 # The namespace's first process: as long as it runs, the session does; when
 # it ends, the kernel ends every process in the namespace.
@@ -202,24 +203,9 @@ for backend in gnome gtk; do
     cp "/usr/share/xdg-desktop-portal/portals/$backend.portal" \
       "$home/.local/share/xdg-desktop-portal/portals/"
 done
-for bus in session system; do
-  cat > "$session/$bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>$bus</type>
-  <listen>unix:path=$runtime/$bus-bus</listen>
-  <auth>EXTERNAL</auth>
-  $([ "$bus" = session ] && echo '<standard_session_servicedirs/>')
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-done
+velnor_bus_config session "unix:path=$runtime/session-bus" '<standard_session_servicedirs/>' \
+  > "$session/session.conf"
+velnor_bus_config system "unix:path=$runtime/system-bus" > "$session/system.conf"
 chmod -R a+rX "$session"
 [ "$drop" = nobody ] && chown -R nobody:nogroup "$home" "$runtime" "$client_runtime" "$shared" "$session/logs"
 

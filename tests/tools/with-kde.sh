@@ -20,6 +20,7 @@
 # Exits 77 (skipped) when KWin, D-Bus or the portal with its KDE backend are
 # missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/private-bus.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 
 size=1920x1080
@@ -130,23 +131,8 @@ export NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0
 
 # A session bus that KWin's user may use too. The services it starts on
 # demand inherit this environment.
-cat > "$session/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:dir=$session</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$session/services</servicedir>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+velnor_bus_config session "unix:dir=$session" '<keep_umask/>' \
+  "<servicedir>$session/services</servicedir>" > "$session/bus.conf"
 dbus-daemon --config-file="$session/bus.conf" --nofork --print-address=3 \
   3> "$session/bus.address" 2> "$session/bus.log" &
 pids+=($!)
