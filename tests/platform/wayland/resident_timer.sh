@@ -49,8 +49,15 @@ window=$("$work/app/velnortool" --capture-window 2> "$work/command.err") ||
 
 # The way back: --settings ends resident mode with the window still on
 # screen, and captures are refused from then on.
+# The window comes back as a new one (hidden and shown again, as a Wayland
+# client cannot unminimise it), which the compositor maps a moment later.
 "$work/app/velnortool" --settings 2> "$work/command.err" || fail "--settings: $(cat "$work/command.err")"
-read -r _ visible _ <<< "$(sway_window $app_id)"
+visible=
+for _ in $(seq 1 100); do
+  read -r _ visible _ <<< "$(sway_window $app_id)"
+  [ "$visible" = True ] && break
+  sleep 0.05
+done
 [ "$visible" = True ] || fail "the settings window is not on screen after --settings"
 "$work/app/velnortool" --capture > /dev/null 2>&1 && fail "--capture worked with the settings window back"
 
