@@ -87,6 +87,13 @@ echo "Making a fresh bookworm root in $root from $(mirror) (log: $log)" | tee "$
 debootstrap --variant=minbase bookworm "$root" "$(mirror)" >>"$log" 2>&1 ||
   { tail -n 20 "$log" >&2; exit 1; }
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# As on an installed system: "/" open to every user (mktemp made it 0700,
+# and the tests' desktops run as "nobody"), and a mount point of its own,
+# as the GNOME tests' private PID namespace needs one to mount its /proc.
+chmod 755 "$root"
+mount --bind "$root" "$root"
+mounted+=("$root")
+mount --make-private "$root"
 
 # The project as committed: HEAD, without build trees or local changes.
 mkdir -p "$root/root/velnortool"
