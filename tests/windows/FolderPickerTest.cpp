@@ -75,11 +75,17 @@ std::wstring DesktopFolder() {
   return path;
 }
 
-// A Japanese folder name, so that the path crosses the system's code page.
+// A Japanese folder name, so that the path crosses the system's code page,
+// in a parent folder new to this run: Wine's folder tree does not select a
+// folder made after it had listed the folder's parent, and the system's
+// temporary folder may have been listed by then.
 std::wstring MakeTestFolder() {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  std::wstring folder = std::wstring(temp) + L"\u64AE\u5F71\u30D5\u30A9\u30EB\u30C0";
+  const std::wstring parent =
+      std::wstring(temp) + L"velnor-picker-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(parent.c_str(), nullptr);
+  std::wstring folder = parent + L"\\\u64AE\u5F71\u30D5\u30A9\u30EB\u30C0";
   CreateDirectoryW(folder.c_str(), nullptr);
   wchar_t full[MAX_PATH] = {};
   GetLongPathNameW(folder.c_str(), full, MAX_PATH);
@@ -104,7 +110,7 @@ std::wstring SelectedName(HWND dialog) {
 // may still be filling the tree when the first request comes.
 void Select(HWND dialog, const std::wstring& path) {
   const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  for (int tries = 0; tries < 50; ++tries) {
+  for (int tries = 0; tries < 100; ++tries) {
     SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
     if (SelectedName(dialog) == name) return;
     Sleep(100);
@@ -152,6 +158,7 @@ TEST(FolderPicker, OkGivesTheFolderAndTheNextShowingOpensThere) {
   seen = {};
   EXPECT_EQ(PickWith(picker, title, prompt, IDOK, nullptr, seen), expected);
   RemoveDirectoryW(folder.c_str());
+  RemoveDirectoryW(folder.substr(0, folder.find_last_of(L"\\/")).c_str());
 }
 
 TEST(FolderPicker, SpeaksJapanese) {
