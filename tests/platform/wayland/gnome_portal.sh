@@ -13,6 +13,8 @@
 #     no file is written.
 #   gnome_portal.sh allow|deny VELNORTOOL VELNORTOOL_SHOT SHELL_CALL BACKGROUND
 set -euo pipefail
+# shellcheck source=tests/platform/wayland/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 mode=$1
 background=$5
@@ -42,19 +44,8 @@ fail() { echo "FAIL: $*" >&2; cat "$work/program.log" 2>/dev/null >&2 || true; e
 
 # below_bar PICTURE...: each picture is the screen with the background
 # below GNOME's top bar, 32 pixels high (the clock in it changes).
-below_bar() {
-  /usr/bin/python3 - "$background" "$@" <<'PY'
-import sys
-from PIL import Image
-want = Image.open(sys.argv[1]).convert("RGB")
-box = (0, 32, want.width, want.height)
-for path in sys.argv[2:]:
-    got = Image.open(path).convert("RGB")
-    if got.size != want.size or got.crop(box).tobytes() != want.crop(box).tobytes():
-        print(f"{path} ({got.size}) is not the background below the top bar", file=sys.stderr)
-        sys.exit(1)
-PY
-}
+below_bar() { same_pixels_outside "0,0,$bar_width,32" "$background" "$@"; }
+bar_width=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print(Image.open(sys.argv[1]).width)' "$background")
 # The portal leaves its picture in the user's pictures folder.
 no_portal_file() {
   local left

@@ -79,7 +79,7 @@ PY
 
 # same_pixels_outside X,Y,W,H WANT GOT...: each shot has exactly WANT's
 # pixels outside the box (where a desktop may paint the pointer into its
-# pictures); says which one differs.
+# pictures, or a clock); says which one differs.
 same_pixels_outside() {
   /usr/bin/python3 - "$@" <<'PY'
 import sys
@@ -94,6 +94,6 @@ for path in sys.argv[3:]:
         sys.exit(f"{path} is {got.size}, the screen {want.size}")
     got.paste(box, (x, y))
     if got.tobytes() != want.tobytes():
-        sys.exit(f"{path} differs from {sys.argv[2]} outside the pointer's box {sys.argv[1]}")
+        sys.exit(f"{path} differs from {sys.argv[2]} outside the box {sys.argv[1]}")
 PY
 }
