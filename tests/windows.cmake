@@ -111,8 +111,8 @@ velnor_target(settings_window_show)
 # Wine. The keys are the whole session's: one test at a time holds them.
 velnor_windows_tests(resident_front_end_tests windows/ResidentFrontEndTest.cpp
   PROPERTIES RESOURCE_LOCK windows_hotkeys)
-target_link_libraries(resident_front_end_tests PRIVATE velnor_win32_resident velnor_test_support
-  velnor_windows_resources)
+target_link_libraries(resident_front_end_tests PRIVATE velnor_win32_resident
+  velnor_platform_win32 velnor_test_support velnor_windows_resources)
 # The guard against a second copy and the folder picker. The guard's test
 # starts itself again as a second process; the picker and the warning come
 # up on screen.

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/CommandChannel.h"
+#include "command/CommandChannel.h"
 
 class QSocketNotifier;
 class QTimer;

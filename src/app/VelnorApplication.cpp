@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CommandMessages.h"
 #include "app/WarningBox.h"
-#include "common/SystemReason.h"
 #include "common/UserLanguage.h"
+#include "program/DialogTexts.h"
+#include "program/FatalError.h"
 #include "program/ResidentMode.h"
-#include "settings/SettingsErrors.h"
 #include "ui/TFMain.h"
-#include "ui/TextContexts.h"
+#include "ui/UiLanguage.h"
 
 namespace velnor {
 
@@ -21,49 +20,9 @@ namespace {
 
 VelnorApplication* g_application = nullptr;
 
-// The system's reason for an errno value, in the user's language.
-std::string Reason(int systemError) {
-  return SystemReason(systemError, UserLanguageFromEnvironment());
-}
-
-// What the error handler adds for an error of the settings file: the line
-// for stderr and, after the fixed message, "PATH: REASON".
-struct SettingsFileProblem {
-  CommandMessage message = CommandMessage::SettingsNotSaved;
-  std::string detail;  // empty for any other error
-};
-
-SettingsFileProblem SettingsFileProblemOf(const std::exception_ptr& error) {
-  SettingsFileProblem problem;
-  try {
-    std::rethrow_exception(error);
-  } catch (const ESettingsReadError& caught) {
-    const std::string reason =
-        caught.SystemError != 0
-            ? Reason(caught.SystemError)
-            : CommandText(UserLanguageFromEnvironment(), CommandMessage::NotARegularFile);
-    problem.message = CommandMessage::SettingsNotRead;
-    problem.detail = caught.Path + ": " + reason;
-  } catch (const ESettingsWriteError& caught) {
-    const std::string reason = caught.SystemError != 0 ? Reason(caught.SystemError) : caught.Reason;
-    problem.detail = caught.Path + (reason.empty() ? "" : ": " + reason);
-  } catch (...) {
-  }
-  return problem;
-}
-
-// The text of an error for a line on stderr: the settings file and the
-// reason for the settings file's errors, the error's message otherwise.
-std::string LogDetail(const std::exception_ptr& error) {
-  const SettingsFileProblem problem = SettingsFileProblemOf(error);
-  if (!problem.detail.empty()) return problem.detail;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return caught.what();
-  } catch (...) {
-  }
-  return "unknown error";
+void PrintLine(const std::string& text) {
+  std::fprintf(stderr, "velnortool: %s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -95,15 +54,12 @@ void VelnorApplication::SaveAtExit() {
   try {
     app->saveAtExit_();
   } catch (...) {
-    PrintLogLine(CommandMessage::SettingsNotSaved, LogDetail(std::current_exception()));
+    PrintLine(SettingsNotSavedLine(std::current_exception(), UserLanguageFromEnvironment()));
   }
 }
 
 QString VelnorApplication::FatalErrorText() {
-  return MessageText::tr(
-      "不明なエラーが検出されたため一旦プログラムを終了します\n"
-      "次回もこのメッセージが表示された場合、INIファイルを見直すか一度削除して下さい\n"
-      "それでも改善されない場合、製作者にメールで通告して下さい");
+  return QString::fromStdString(DialogTextOf(DialogText::FatalError, InstalledUserLanguage()));
 }
 
 bool VelnorApplication::notify(QObject* receiver, QEvent* event) {
@@ -158,13 +114,10 @@ void VelnorApplication::ApplicationEventsException(const std::exception_ptr& err
   reporting_ = true;
   terminating_ = true;
   StopShots();
-  QString text = FatalErrorText();
-  const SettingsFileProblem problem = SettingsFileProblemOf(error);
-  if (!problem.detail.empty()) {
-    PrintLogLine(problem.message, problem.detail);
-    text += QStringLiteral("\n") + QString::fromStdString(problem.detail);
-  }
-  ShowTopmostWarning(mainForm_, text);
+  const FatalErrorReport report =
+      ReportFatalError(error, InstalledUserLanguage(), UserLanguageFromEnvironment());
+  PrintLine(report.logLine);
+  ShowTopmostWarning(mainForm_, QString::fromStdString(report.boxText));
   HideTrayIcon();
   reporting_ = false;
   // Ends every running event loop; when none runs yet (the error came from the
@@ -190,7 +143,7 @@ void VelnorApplication::EndSessionAfterError(const std::exception_ptr& error) {
   if (terminating_) return;
   terminating_ = true;
   StopShots();
-  PrintLogLine(CommandMessage::EndingWithoutSaving, LogDetail(error));
+  PrintLine(EndingWithoutSavingLine(error, UserLanguageFromEnvironment()));
   HideTrayIcon();
   QCoreApplication::exit(kErrorExitCode);
 }

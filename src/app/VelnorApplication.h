@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "program/FatalError.h"
+
 namespace velnor {
 
 class ResidentMode;
@@ -60,7 +62,7 @@ class VelnorApplication final : public QApplication {
   // True once ApplicationEventsException has run: the program is to end
   // without saving, with ExitCode().
   bool Terminating() const { return terminating_; }
-  static constexpr int kErrorExitCode = 1;
+  static constexpr int kErrorExitCode = kFatalExitCode;
 
   // The text of the program-wide error message.
   static QString FatalErrorText();

@@ -2,12 +2,15 @@
 
 #include <QMessageBox>
 
-#include "ui/TextContexts.h"
+#include "program/DialogTexts.h"
+#include "ui/UiLanguage.h"
 
 namespace velnor {
 
 void ShowTopmostWarning(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, MessageText::tr("警告"), text, QMessageBox::Ok, owner);
+  const QString title =
+      QString::fromStdString(DialogTextOf(DialogText::WarningTitle, InstalledUserLanguage()));
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
   // Added to the box's own dialog flags, which the constructor's flag
   // argument would replace.
   box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);

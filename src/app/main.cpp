@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandChannel.h"
-#include "app/CommandLine.h"
-#include "app/CommandMessages.h"
 #include "app/CommandServer.h"
-#include "app/InstanceLock.h"
-#include "app/ProgramCommands.h"
 #include "app/SessionSignals.h"
 #include "app/VelnorApplication.h"
 #include "app/WarningBox.h"
+#include "command/CommandChannel.h"
+#include "command/CommandLine.h"
+#include "command/CommandMessages.h"
+#include "command/InstanceLock.h"
+#include "command/ProgramCommands.h"
 #include "common/ApplicationId.h"
 #include "common/PortalFailure.h"
 #include "common/UserLanguage.h"
 #include "platform/Platform.h"
+#include "program/DialogTexts.h"
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
 #include "ui/TFDir.h"
@@ -114,7 +115,8 @@ int main(int argc, char* argv[]) {
   }
   QApplication::setWindowIcon(programIcon);
   if (lockResult == InstanceLock::Result::Busy) {
-    ShowTopmostWarning(nullptr, MessageText::tr("既にVelnoreTOOLが起動されています"));
+    ShowTopmostWarning(nullptr, QString::fromStdString(DialogTextOf(DialogText::AlreadyRunning,
+                                                                    InstalledUserLanguage())));
     return 0;
   }
   if (lockResult == InstanceLock::Result::Untrusted) {
@@ -150,9 +152,6 @@ int main(int argc, char* argv[]) {
   ResidentMode& resident = mainForm->Resident->Mode();
   resident.SetStartupNotice(notice);
   resident.SetKeyBindingNotice(KeyBindingNotice(language));
-  mainForm->Resident->FailureLine = [language](const CaptureJob& job) {
-    return QString::fromStdString(ShotFailureLine(language, job));
-  };
   TFMain* form = mainForm.get();
   app.SetSaveAtUnexpectedExit([form] {
     bool canClose = true;

@@ -125,30 +125,37 @@ std::string CaptureJob::Save(Bitmap& image, ShotPath& path) {
                    [&path](const std::string& extension) { return path.Name(extension); });
 }
 
-ShotFailure CaptureJob::SortLastFailure() const {
+ShotFailure CaptureJob::LastShotFailure() const {
+  ShotFailure failure;
   try {
     if (LastFailure) std::rethrow_exception(LastFailure);
   } catch (const EFCreateError& error) {
-    return {ShotFailure::Kind::CannotCreate, error.SystemError};
+    failure.kind = ShotFailure::Kind::CannotCreate;
+    failure.systemError = error.SystemError;
   } catch (const EWriteError& error) {
-    return {ShotFailure::Kind::CannotWrite, error.SystemError};
+    failure.kind = ShotFailure::Kind::CannotWrite;
+    failure.systemError = error.SystemError;
   } catch (const EUntrustedPicture& error) {
-    return {ShotFailure::Kind::UntrustedPicture, 0, error.Path};
+    failure.kind = ShotFailure::Kind::UntrustedPicture;
+    failure.path = error.Path;
+    return failure;
   } catch (const EPortalFailure& error) {
-    ShotFailure failure(ShotFailure::Kind::Portal);
+    failure.kind = ShotFailure::Kind::Portal;
     failure.portal = error.Problem;
     failure.portalDetail = error.Detail;
     return failure;
   } catch (const EOutOfResources&) {
-    return {ShotFailure::Kind::OutOfMemory};
+    failure.kind = ShotFailure::Kind::OutOfMemory;
   } catch (const EMemoryStreamError&) {
-    return {ShotFailure::Kind::OutOfMemory};
+    failure.kind = ShotFailure::Kind::OutOfMemory;
   } catch (const std::bad_alloc&) {
-    return {ShotFailure::Kind::OutOfMemory};
+    failure.kind = ShotFailure::Kind::OutOfMemory;
   } catch (...) {
-    // Words of its own only: LastError.
+    // Words of its own only.
+    failure.reason = LastError;
   }
-  return {};
+  failure.path = LastPath;
+  return failure;
 }
 
 }  // namespace velnor

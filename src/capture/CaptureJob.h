@@ -12,8 +12,8 @@
 #include "capture/CaptureSnapshot.h"
 #include "capture/LocalClock.h"
 #include "capture/ScreenSource.h"
+#include "capture/ShotFailure.h"
 #include "capture/ShotPath.h"
-#include "common/PortalFailure.h"
 
 namespace velnor {
 
@@ -27,21 +27,6 @@ class CaptureHost {
   virtual void SetTrayIcon(TrayIconKind icon) = 0;
   // The live "paint the cursor" option, read at the moment of the capture.
   virtual bool CursorOptionOn() = 0;
-};
-
-// The kinds of failure the callers word apart, with the system's error
-// number where the failure carries one.
-struct ShotFailure {
-  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory, UntrustedPicture, Portal };
-  ShotFailure(Kind kindOf = Kind::Other, int error = 0, std::string pictureFile = {})
-      : kind(kindOf), systemError(error), picture(std::move(pictureFile)) {}
-  Kind kind = Kind::Other;
-  int systemError = 0;
-  // UntrustedPicture: the desktop portal's picture file that was left alone.
-  std::string picture;
-  // Portal: why the desktop portal gave no picture, and its own reason.
-  PortalProblem portal = PortalProblem::Refused;
-  std::string portalDetail;
 };
 
 class CaptureJob {
@@ -64,11 +49,11 @@ class CaptureJob {
   // after a capture that completed).
   std::string LastPath;
   std::string LastError;
-  // The failure itself, for a caller that words its own message.
+  // The failure itself.
   std::exception_ptr LastFailure;
-  // LastFailure sorted into the kinds the callers tell apart; Other also
-  // when there was none.
-  ShotFailure SortLastFailure() const;
+  // LastFailure sorted into the kinds the user is told apart, with the file
+  // and the reason; Other also when there was none. ShotFailureText words it.
+  ShotFailure LastShotFailure() const;
 
   // Both swallow every failure; see CaptureJob.cpp.
   void CaptureFullScreen();

@@ -39,10 +39,7 @@ const char* const kShotUsage =
 
 namespace {
 
-// Indexed by the format's number.
-constexpr const char* kFormatNames[] = {"bmp", "jpeg", "png"};
-
-const char* FormatName(SaveFormat format) { return kFormatNames[static_cast<std::size_t>(format)]; }
+std::string FormatName(SaveFormat format) { return std::string(SaveFormatRowOf(format).name); }
 
 // The format an output file's extension names; None if it names none.
 SaveFormat FormatOfExtension(const std::string& path) {
@@ -52,12 +49,12 @@ SaveFormat FormatOfExtension(const std::string& path) {
     return SaveFormat::None;
   }
   std::string extension;
-  for (char c : path.substr(dot + 1)) {
+  for (char c : path.substr(dot)) {
     extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (extension == "bmp") return SaveFormat::Bmp;
-  if (extension == "jpg" || extension == "jpeg") return SaveFormat::Jpeg;
-  if (extension == "png") return SaveFormat::Png;
+  for (const SaveFormatRow& row : kSaveFormats) {
+    if (extension == row.extension || extension == row.otherExtension) return row.format;
+  }
   return SaveFormat::None;
 }
 
@@ -87,7 +84,8 @@ std::int32_t NextFreeCounter(const std::string& folder, const std::string& nameT
     std::string_view name = entry->d_name;
     if (name.substr(0, nameText.size()) != nameText) continue;
     name.remove_prefix(nameText.size());
-    for (std::string_view extension : {".bmp", ".jpg", ".png"}) {
+    for (const SaveFormatRow& row : kSaveFormats) {
+      const std::string_view extension = row.extension;
       if (name.size() <= extension.size() ||
           name.substr(name.size() - extension.size()) != extension) {
         continue;
@@ -154,8 +152,8 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage 
     } else if (option == "--format") {
       std::string name = value();
       format = SaveFormat::None;
-      for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png}) {
-        if (name == FormatName(f)) format = f;
+      for (const SaveFormatRow& row : kSaveFormats) {
+        if (name == row.name) format = row.format;
       }
       if (format == SaveFormat::None) throw error(ShotMessage::BadFormat, {name});
     } else if (option == "--quality") {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/CaptureJob.h"
+#include "capture/ShotFailure.h"
 #include "cli/NoTrayHost.h"
 #include "cli/PortalHelperScreen.h"
 #include "cli/ShotCommand.h"
@@ -91,26 +92,9 @@ int Fail(velnor::ShotMessage message, const std::vector<std::string>& args = {},
 
 std::string Reason(int systemError) { return velnor::SystemReason(systemError, language); }
 
-// Words the capture job's failure for the user.
-int ReportFailure(const velnor::CaptureJob& job) {
-  using Kind = velnor::ShotFailure::Kind;
-  const velnor::ShotFailure failure = job.SortLastFailure();
-  switch (failure.kind) {
-    case Kind::CannotCreate:
-      return Fail(velnor::ShotMessage::CannotCreate, {job.LastPath}, Reason(failure.systemError));
-    case Kind::CannotWrite:
-      return Fail(velnor::ShotMessage::CannotWrite, {job.LastPath}, Reason(failure.systemError));
-    case Kind::OutOfMemory:
-      return Fail(velnor::ShotMessage::OutOfMemory);
-    case Kind::UntrustedPicture:
-      return Fail(velnor::ShotMessage::UntrustedPicture, {failure.picture});
-    case Kind::Portal:
-      return FailLine(velnor::PortalProblemText(language, failure.portal, failure.portalDetail));
-    case Kind::Other:
-      break;
-  }
-  // The reason is the job's own text.
-  return Fail(velnor::ShotMessage::ShotFailed, {}, job.LastError);
+// A failed shot, in the words the tray and the running copy's commands use.
+int FailShot(const velnor::ShotFailure& failure) {
+  return FailLine(velnor::ShotFailureText(language, failure));
 }
 
 int Shoot(velnor::ShotCommand& command) {
@@ -127,7 +111,10 @@ int Shoot(velnor::ShotCommand& command) {
   try {
     screen = OpenScreen(portalMissing);
   } catch (const velnor::EUntrustedPicture& error) {
-    return Fail(velnor::ShotMessage::UntrustedPicture, {error.Path});
+    velnor::ShotFailure failure;
+    failure.kind = velnor::ShotFailure::Kind::UntrustedPicture;
+    failure.path = error.Path;
+    return FailShot(failure);
   } catch (const velnor::EPortalFailure& error) {
     // The portal's own failure: nothing of the display was tried.
     return FailLine(velnor::PortalProblemText(language, error.Problem, error.Detail));
@@ -152,7 +139,7 @@ int Shoot(velnor::ShotCommand& command) {
     job.CaptureActiveWindow();
   else
     job.CaptureFullScreen();
-  if (!job.LastError.empty()) return ReportFailure(job);
+  if (!job.LastError.empty()) return FailShot(job.LastShotFailure());
   // A path that could not be printed is a failure the caller must see.
   if (PrintLine(stdout, job.LastPath) != 0) {
     return Fail(velnor::ShotMessage::CannotPrintPath, {job.LastPath}, Reason(errno));
@@ -190,6 +177,8 @@ int main(int argc, char** argv) {
   try {
     return Shoot(command);
   } catch (const std::exception& error) {
-    return Fail(velnor::ShotMessage::ShotFailed, {}, error.what());
+    velnor::ShotFailure failure;
+    failure.reason = error.what();
+    return FailShot(failure);
   }
 }

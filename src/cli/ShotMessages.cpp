@@ -33,17 +33,7 @@ constexpr TextPair<ShotMessage> kTexts[] = {
      "ディスプレイを開けません: DISPLAY が設定されていません"},
     {ShotMessage::CannotOpenDisplay, "cannot open display \"%1\"",
      "ディスプレイ \"%1\" を開けません"},
-    {ShotMessage::CannotCreate, "cannot create %1", "ファイル %1 を作成できません"},
-    {ShotMessage::CannotWrite, "cannot write %1", "ファイル %1 に書き込めません"},
     {ShotMessage::CannotReadFolder, "cannot read the folder %1", "フォルダ %1 を読み取れません"},
-    {ShotMessage::OutOfMemory, "not enough memory for the shot", "撮影のためのメモリが足りません"},
-    {ShotMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
-    {ShotMessage::UntrustedPicture,
-     "the desktop portal's picture %1 is not this user's own file (it is a link, a pipe, a "
-     "file with a second name or another user's file): it was neither read nor removed",
-     "デスクトップポータルの画像 %1 はこのユーザー自身のファイルではありません"
-     " (リンク、パイプ、別名のあるファイル、または他のユーザーのファイル)"
-     "。読み込みも削除もしていません"},
     {ShotMessage::CannotPrintPath, "cannot print the path of %1", "%1 のパスを出力できません"},
     // The tray says the same (the translation's Tray context).
     {ShotMessage::XWaylandOnly,

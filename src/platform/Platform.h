@@ -19,7 +19,7 @@
 #include "capture/ScreenSource.h"
 #include "common/PortalFailure.h"
 #include "platform/wayland/WaylandBackend.h"
-#include "ui/HotKeySource.h"
+#include "program/HotKeySource.h"
 
 namespace velnor {
 

@@ -71,7 +71,7 @@ QString PortalHotKeySource::ShortcutId(HotKey key) {
 }
 
 PortalHotKeySource::PortalHotKeySource(UserLanguage language, QObject* parent)
-    : HotKeySource(parent), bus_(QDBusConnection::sessionBus()), language_(language) {
+    : QObject(parent), bus_(QDBusConnection::sessionBus()), language_(language) {
   RegisterPortalShortcutTypes();
 }
 
@@ -83,7 +83,7 @@ void PortalHotKeySource::Grab() {
   if (step_ == Step::Abandoned) step_ = Step::Creating;  // the session on its way will do
   if (step_ != Step::Idle) return;
   if (!bus_.isConnected()) {
-    emit Unavailable();
+    Unavailable();
     return;
   }
   const QString token = QStringLiteral("velnor%1").arg(++requests_);
@@ -186,7 +186,7 @@ void PortalHotKeySource::OnActivated(const QDBusObjectPath& session, const QStri
                                      const QVariantMap&) {
   if (sessionPath_.isEmpty() || session.path() != sessionPath_) return;
   for (const HotKey key : {HotKey::WholeScreen, HotKey::ActiveWindow}) {
-    if (id == ShortcutId(key)) emit Pressed(key);
+    if (id == ShortcutId(key)) Pressed(key);
   }
 }
 
@@ -194,7 +194,7 @@ void PortalHotKeySource::Fail() {
   CloseSession();
   StopListening();
   step_ = Step::Idle;
-  emit Unavailable();
+  Unavailable();
 }
 
 void PortalHotKeySource::CloseSession() {

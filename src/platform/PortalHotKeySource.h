@@ -11,11 +11,12 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include "common/UserLanguage.h"
-#include "ui/HotKeySource.h"
+#include "program/HotKeySource.h"
 
 class QDBusObjectPath;
 
@@ -33,7 +34,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 // Before the list first goes over the bus.
 void RegisterPortalShortcutTypes();
 
-class PortalHotKeySource final : public HotKeySource {
+class PortalHotKeySource final : public QObject, public HotKeySource {
   Q_OBJECT
 
  public:

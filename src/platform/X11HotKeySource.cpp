@@ -7,8 +7,7 @@
 
 namespace velnor {
 
-X11HotKeySource::X11HotKeySource(xcb_connection_t* connection, QObject* parent)
-    : HotKeySource(parent), grabber_(connection) {
+X11HotKeySource::X11HotKeySource(xcb_connection_t* connection) : grabber_(connection) {
   if (const xcb_setup_t* setup = xcb_get_setup(connection); setup != nullptr) {
     for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem > 0;
          xcb_screen_next(&it)) {
@@ -24,7 +23,7 @@ X11HotKeySource::~X11HotKeySource() {
 
 void X11HotKeySource::Grab() {
   for (const std::uint32_t modifiers : grabber_.GrabPrintScreen()) {
-    if (const auto key = HotKeyOf(modifiers, X11KeyGrabber::VK_SNAPSHOT)) emit GrabRefused(*key);
+    if (const auto key = HotKeyOf(modifiers, X11KeyGrabber::VK_SNAPSHOT)) Refused(*key);
   }
 }
 
@@ -47,7 +46,7 @@ bool X11HotKeySource::nativeEventFilter(const QByteArray& eventType, void* messa
   if (!words) return false;
   const auto key = HotKeyOf(words->first, words->second);
   if (!key) return false;
-  emit Pressed(*key);
+  Pressed(*key);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The global keys on X11: Print and Alt+Print grabbed on the root window of
 // the toolkit's own connection, and a native event filter that turns their
-// key presses into Pressed signals. It knows no window of the program.
+// key presses into Pressed reports. It knows no window of the program.
 
 #include <QAbstractNativeEventFilter>
 
@@ -12,7 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/X11KeyGrabber.h"
-#include "ui/HotKeySource.h"
+#include "program/HotKeySource.h"
 
 namespace velnor {
 
@@ -20,7 +20,7 @@ class X11HotKeySource final : public HotKeySource, public QAbstractNativeEventFi
  public:
   // `connection` is the toolkit's: its events pass through the filter, which
   // is installed on the running application for the life of this object.
-  explicit X11HotKeySource(xcb_connection_t* connection, QObject* parent = nullptr);
+  explicit X11HotKeySource(xcb_connection_t* connection);
   ~X11HotKeySource() override;
 
   void Grab() override;

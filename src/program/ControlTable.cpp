@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "common/SaveFormat.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
 namespace velnor {
@@ -28,11 +30,12 @@ constexpr ControlText kOtherCaption{"その他の設定", "Other"};
 constexpr ControlText kVersionCaption{"バージョン情報", "Version"};
 
 // In the order of the save formats' numbers.
-constexpr ControlText kFormats[] = {
-    Same("Bitmap Graphics"),
-    Same("Joint Photographic Experts Group"),
-    Same("Portable Network Graphics"),
-};
+constexpr std::array<ControlText, std::size(kSaveFormats)> FormatEntries() {
+  std::array<ControlText, std::size(kSaveFormats)> entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = Same(kSaveFormats[i].title);
+  return entries;
+}
+constexpr auto kFormats = FormatEntries();
 // In the order of the naming modes' numbers.
 constexpr ControlText kNamings[] = {
     {"現在の日付と時間", "Current date and time"},
@@ -263,7 +266,7 @@ constexpr ControlSpec kControls[] = {
      .kind = Kind::Edit,
      .parent = GroupBox1,
      .place = {72, 64, 41, 20},
-     .text = Same("100"),
+     .text = Same(kQualityDefault),
      .visible = false,
      .font = kUi,
      .colour = Colour::Plain,
@@ -285,7 +288,7 @@ constexpr ControlSpec kControls[] = {
      .kind = Kind::Edit,
      .parent = GroupBox3,
      .place = {56, 56, 33, 20},
-     .text = Same("2"),
+     .text = Same(kIntervalDefault),
      .visible = false,
      .font = kUi,
      .colour = Colour::Plain,
@@ -294,19 +297,19 @@ constexpr ControlSpec kControls[] = {
      .kind = Kind::UpDown,
      .parent = GroupBox1,
      .place = {113, 64, 16, 20},
-     .initial = 100,
+     .initial = kQualityMax,
      .visible = false,
      .cursor = Cursor::Hand,
-     .limits = {0, 100, 10},
+     .limits = {0, kQualityMax, 10},
      .buddy = Edit1},
     {.id = UpDown2,
      .kind = Kind::UpDown,
      .parent = GroupBox3,
      .place = {89, 56, 16, 20},
-     .initial = 2,
+     .initial = kIntervalDefaultSeconds,
      .visible = false,
      .cursor = Cursor::Hand,
-     .limits = {1, 600, 10},
+     .limits = {kIntervalMinSeconds, kIntervalMaxSeconds, 10},
      .buddy = Edit4},
     {.id = Bevel1, .kind = Kind::Bevel, .parent = GroupBox1, .place = {16, 96, 281, 2}},
     {.id = Bevel2, .kind = Kind::Bevel, .parent = GroupBox2, .place = {16, 120, 281, 2}},

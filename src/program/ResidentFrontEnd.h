@@ -1,8 +1,8 @@
 #pragma once
 // What resident mode asks of the front end that shows it: the window, the
-// tray icon with its menu and messages, the timers and the global keys. The
-// front end calls back into ResidentMode for each key press, refused key,
-// timer tick, tray gesture and menu item.
+// tray icon with its menu and messages, and the timers. The front end calls
+// back into ResidentMode for each timer tick, tray gesture and menu item;
+// the global keys come from a HotKeySource.
 
 #include <string>
 
@@ -55,13 +55,7 @@ class ResidentFrontEnd {
   virtual void StopIntervalTimer() = 0;
   virtual void SetIntervalPeriod(int milliseconds) = 0;
 
-  // --- The global keys -----------------------------------------------------------
-  // Whether the display offers global keys at all.
-  virtual bool HasKeys() = 0;
-  // A key another program holds comes back as ResidentMode::KeyRefused, as
-  // a rule before this returns.
-  virtual void GrabKeys() = 0;
-  virtual void UngrabKeys() = 0;
+  // --- The global keys (the HotKeySource grabs them) ----------------------------
   // Tries the keys again every few seconds (ResidentMode::KeyRetryTick).
   virtual void StartKeyRetry() = 0;
   virtual void StopKeyRetry() = 0;
@@ -69,8 +63,6 @@ class ResidentFrontEnd {
   // --- Words --------------------------------------------------------------------
   // One line "velnortool: <text>" on stderr.
   virtual void PrintLogLine(const std::string& text) = 0;
-  // Why the job's last shot failed, in the user's words.
-  virtual std::string ShotFailureText(const CaptureJob& job) = 0;
 };
 
 }  // namespace velnor

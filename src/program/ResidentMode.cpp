@@ -16,9 +16,19 @@ unsigned KeyBit(HotKey key) { return 1u << static_cast<unsigned>(key); }
 
 }  // namespace
 
-ResidentMode::ResidentMode(ScreenSource& screen, ResidentFrontEnd& front, WindowLink& window,
-                           UserLanguage language)
-    : job_(screen, *this), front_(front), window_(window), language_(language) {}
+ResidentMode::ResidentMode(ScreenSource& screen, ResidentFrontEnd& front, WindowLink* window,
+                           HotKeySource* keys, UserLanguage language)
+    : job_(screen, *this), front_(front), window_(window), keys_(keys), language_(language) {
+  if (keys_ == nullptr) return;
+  keys_->SetListener(this);
+  // A desktop that is asked for the keys answers later: the key binding
+  // notice waits for its refusal.
+  if (keys_->AnswersLater()) HoldKeyBindingNotice();
+}
+
+ResidentMode::~ResidentMode() {
+  if (keys_ != nullptr) keys_->SetListener(nullptr);
+}
 
 std::string ResidentMode::Text(ResidentText text, const std::vector<std::string>& args) const {
   return ResidentTextOf(language_, text, args);
@@ -41,7 +51,7 @@ void ResidentMode::SetResident(bool on) {
       front_.MinimiseWindow();
       front_.StartTrayWatch();
     }
-    if (window_.IntervalShotsOn()) {
+    if (window_->IntervalShotsOn()) {
       front_.StartIntervalTimer();  // the first shot comes one full interval from now
     } else {
       front_.StopIntervalTimer();
@@ -62,7 +72,7 @@ void ResidentMode::SetResident(bool on) {
       front_.StopKeyRetry();
     }
     takenKeys_ = 0;
-    if (front_.HasKeys()) front_.UngrabKeys();
+    if (keys_ != nullptr) keys_->Ungrab();
     if (trayMade_) {
       front_.HideTrayIcon();
       ShowToolTip({});
@@ -111,14 +121,14 @@ void ResidentMode::WindowRestored() {
   if (WaitsMinimised()) MenuSettings();
 }
 
-// The front end reports each key it could not take while GrabKeys runs; a
+// The key source reports each key it could not take while GrabKeys runs; a
 // key that is reported later (a display that learns it afterwards) is taken
 // up the same way, as if this grab had found it.
 void ResidentMode::GrabKeys(bool tellUser) {
-  if (!front_.HasKeys()) return;
+  if (keys_ == nullptr) return;
   takenKeys_ = 0;
   grabbing_ = true;
-  front_.GrabKeys();
+  keys_->Grab();
   grabbing_ = false;
   TellTakenKeys(tellUser);
 }
@@ -197,9 +207,9 @@ void ResidentMode::TrayRightButton() { front_.PopUpMenu(); }
 // one interval plus the duration of a shot apart, and never overlap.
 void ResidentMode::TimerTick() {
   front_.StopIntervalTimer();
-  if (!window_.IntervalShotsOn() || !resident_) return;
+  if (!window_->IntervalShotsOn() || !resident_) return;
   if (!job_.Capturing) {
-    if (window_.ActiveWindowShotsOn()) {
+    if (window_->ActiveWindowShotsOn()) {
       CaptureActiveWindow();
     } else {
       CaptureFullScreen();
@@ -213,15 +223,15 @@ void ResidentMode::TimerTick() {
 // already flipped its own mark on the click; the window's rules then run
 // for the check box.
 void ResidentMode::MenuCursor() {
-  const bool mark = !window_.CursorOptionOn();
+  const bool mark = !window_->CursorOptionOn();
   front_.SetMenuMark(MenuMark::Cursor, mark);
-  window_.SetCursorOption(mark);
+  window_->SetCursorOption(mark);
 }
 
 void ResidentMode::MenuIntervalShots() {
-  const bool mark = !window_.IntervalShotsOn();
+  const bool mark = !window_->IntervalShotsOn();
   front_.SetMenuMark(MenuMark::IntervalShots, mark);
-  window_.SetIntervalShots(mark);
+  window_->SetIntervalShots(mark);
 }
 
 void ResidentMode::Quit() {
@@ -266,7 +276,7 @@ void ResidentMode::HideTrayIcon() {
 
 void ResidentMode::SaveOnClose() {
   job_.Capturing = true;
-  window_.SaveSettings();
+  window_->SaveSettings();
 }
 
 void ResidentMode::AfterShot() {
@@ -275,7 +285,7 @@ void ResidentMode::AfterShot() {
     // lets it through): that close saved the number this shot went on to
     // take, and this store puts the next one over it.
     try {
-      window_.StoreCount();
+      window_->StoreCount();
     } catch (const std::exception&) {
       // The close's save writes the counter again and tells why it cannot.
     }
@@ -294,7 +304,7 @@ void ResidentMode::AfterShot() {
 // timer's ticks against a folder that went away), while the tooltip shows
 // the latest until a shot succeeds. Entering resident mode starts a new run.
 void ResidentMode::TellShotFailure() {
-  lastFailure_ = front_.ShotFailureText(job_);
+  lastFailure_ = ShotFailureText(language_, job_.LastShotFailure());
   ShowToolTip(toolTipBase_);
   if (toldFailure_) return;
   toldFailure_ = true;
@@ -338,6 +348,6 @@ void ResidentMode::SetShotCount(std::uint32_t count) {
 
 void ResidentMode::SetTrayIcon(TrayIconKind icon) { front_.SetTrayIcon(icon); }
 
-bool ResidentMode::CursorOptionOn() { return window_.CursorOptionOn(); }
+bool ResidentMode::CursorOptionOn() { return window_->CursorOptionOn(); }
 
 }  // namespace velnor

@@ -2,8 +2,9 @@
 // Resident mode: the program waits in the tray (or, on a desktop without
 // one, minimised) and takes shots on Print and Alt+Print, on the interval
 // timer's ticks, from the tray menu and for the capture commands. It owns
-// the capture job and its busy flag, reaches the settings window through
-// WindowLink and shows itself through a ResidentFrontEnd.
+// the capture job and its busy flag, hears the global keys from a
+// HotKeySource, reaches the settings window through WindowLink and shows
+// itself through a ResidentFrontEnd.
 
 #include <cstdint>
 #include <string>
@@ -13,18 +14,26 @@
 #include "capture/ScreenSource.h"
 #include "common/UserLanguage.h"
 #include "program/HotKey.h"
+#include "program/HotKeySource.h"
 #include "program/ProgramLinks.h"
 #include "program/ResidentFrontEnd.h"
 #include "program/ResidentTexts.h"
 
 namespace velnor {
 
-class ResidentMode final : public ResidentLink, public CaptureHost {
+class ResidentMode final : public ResidentLink, public CaptureHost, public HotKeyListener {
  public:
-  // `screen`, `front` and `window` outlive this; `language` is the one the
-  // tray speaks.
-  ResidentMode(ScreenSource& screen, ResidentFrontEnd& front, WindowLink& window,
-               UserLanguage language);
+  // `screen`, `front`, `window` and `keys` outlive this; `keys` may be null
+  // (no global keys); `language` is the one the tray speaks. `window` may be
+  // null until AttachWindow: the window's rules (SettingsWindow, which is
+  // that link) are made after resident mode, which they need in turn.
+  ResidentMode(ScreenSource& screen, ResidentFrontEnd& front, WindowLink* window,
+               HotKeySource* keys, UserLanguage language);
+  // Before the first entry into resident mode.
+  void AttachWindow(WindowLink& window) { window_ = &window; }
+  ~ResidentMode() override;
+  ResidentMode(const ResidentMode&) = delete;
+  ResidentMode& operator=(const ResidentMode&) = delete;
 
   CaptureJob& Job() { return job_; }
   const CaptureJob& Job() const { return job_; }
@@ -45,12 +54,14 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   // Resident without a tray: the minimised window stands for the tray icon.
   bool WaitsMinimised() const { return resident_ && minimisedResident_; }
 
-  // --- What the front end reports --------------------------------------------
-  void KeyPressed(HotKey key);
+  // --- What the key source reports (HotKeyListener) ----------------------------
+  void KeyPressed(HotKey key) override;
   // A key another program holds, during a grab or later.
-  void KeyRefused(HotKey key);
+  void KeyRefused(HotKey key) override;
   // The desktop gives no global keys: the held key binding notice is told.
-  void KeysUnavailable();
+  void KeysUnavailable() override;
+
+  // --- What the front end reports --------------------------------------------
   void TimerTick();
   void KeyRetryTick();
   void TrayWatchTick();
@@ -124,7 +135,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
 
   CaptureJob job_;
   ResidentFrontEnd& front_;
-  WindowLink& window_;
+  WindowLink* window_;
+  HotKeySource* keys_;
   UserLanguage language_;
   std::string startupNotice_;
   std::string keyBindingNotice_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "common/IntegerText.h"
 #include "settings/ExistingFolder.h"
@@ -81,24 +82,28 @@ Settings CorrectedAfterLoad(Settings settings, const std::string& defaultFolder)
   return settings;
 }
 
-bool ShowsQuality(SaveFormat format) { return format == SaveFormat::Jpeg; }
+bool ShowsQuality(SaveFormat format) {
+  return format != SaveFormat::None && SaveFormatRowOf(format).takesQuality;
+}
 
 bool UsesNameText(NamingMode naming) { return naming != NamingMode::DateTime; }
 
 std::string CorrectedQualityText(std::string_view text) {
-  if (text.empty() || StrToInt(text) > 100) return "100";
+  if (text.empty() || StrToInt(text) > kQualityMax) return std::to_string(kQualityMax);
   return std::string(text);
 }
 
 std::string CorrectedIntervalText(std::string_view text) {
   const std::int32_t seconds = StrToInt(text);
-  if (seconds == 0) return "1";
-  if (seconds > 600) return "600";
+  // A negative number from a hand-edited file stays as it is: the timer
+  // takes the minimum period for it (TimerPeriodMs).
+  if (seconds == 0) return std::to_string(kIntervalMinSeconds);
+  if (seconds > kIntervalMaxSeconds) return std::to_string(kIntervalMaxSeconds);
   return std::string(text);
 }
 
 std::string LeftIntervalText(std::string_view text) {
-  if (text.empty()) return "2";
+  if (text.empty()) return kIntervalDefault;
   return CorrectedIntervalText(text);
 }
 
@@ -107,7 +112,8 @@ std::optional<std::int32_t> TimerPeriodMs(std::string_view intervalText) {
   // In 64 bits: no number of seconds a 32-bit field holds overflows here.
   const std::int64_t milliseconds = std::int64_t{StrToInt(intervalText)} * 1000;
   return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(milliseconds, 1000, std::numeric_limits<std::int32_t>::max()));
+      std::clamp<std::int64_t>(milliseconds, std::int64_t{kIntervalMinSeconds} * 1000,
+                               std::numeric_limits<std::int32_t>::max()));
 }
 
 bool IsRefusedNameCharacter(char32_t character) {

@@ -14,9 +14,9 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include "program/DialogTexts.h"
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
-#include "ui/TextContexts.h"
 #include "ui/UiLanguage.h"
 #include "ui/UpDown.h"
 
@@ -45,10 +45,7 @@ FormFrontEnd::FormFrontEnd(TFMain& form) : form_(form) {
 
 QWidget* FormFrontEnd::Widget(ControlId control) const { return form_.Widget(control); }
 
-UserLanguage FormFrontEnd::Language() const {
-  return InstalledUiLanguage() == UiLanguage::Japanese ? UserLanguage::Japanese
-                                                       : UserLanguage::English;
-}
+UserLanguage FormFrontEnd::Language() const { return InstalledUserLanguage(); }
 
 std::string FormFrontEnd::Text(ControlId control) const {
   QWidget* widget = Widget(control);
@@ -116,8 +113,9 @@ void FormFrontEnd::Focus(ControlId control) {
 
 void FormFrontEnd::ShowMessage(MessageKind kind, const std::string& text) {
   if (kind == MessageKind::Warning) {
-    QMessageBox box(QMessageBox::Warning, MessageText::tr("警告"), ToQt(text), QMessageBox::Ok,
-                    &form_);
+    QMessageBox box(QMessageBox::Warning,
+                    ToQt(DialogTextOf(DialogText::WarningTitle, InstalledUserLanguage())),
+                    ToQt(text), QMessageBox::Ok, &form_);
     box.exec();
     return;
   }

@@ -23,7 +23,8 @@
 #include <cstdio>
 
 #include "program/ResidentTexts.h"
-#include "ui/FormWindowLink.h"
+#include "settings/SettingKeys.h"
+#include "ui/TFMain.h"
 #include "ui/UiLanguage.h"
 
 namespace velnor {
@@ -65,10 +66,7 @@ constexpr int kGrabRetryMs = 3000;
 constexpr int kTrayWatchMs = 2000;
 
 // The tray speaks the windows' language.
-UserLanguage TrayLanguage() {
-  return InstalledUiLanguage() == UiLanguage::English ? UserLanguage::English
-                                                      : UserLanguage::Japanese;
-}
+UserLanguage TrayLanguage() { return InstalledUserLanguage(); }
 
 QString TrayString(ResidentText text) {
   return QString::fromStdString(ResidentTextOf(TrayLanguage(), text));
@@ -78,9 +76,8 @@ QString TrayString(ResidentText text) {
 
 ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKeySource* hotKeys)
     : HotKeys(hotKeys),
-      link_(std::make_unique<FormWindowLink>(form)),
-      window_(link_->Window()),
-      mode_(std::make_unique<ResidentMode>(screen, *this, *link_, TrayLanguage())) {
+      window_(form),
+      mode_(std::make_unique<ResidentMode>(screen, *this, nullptr, hotKeys, TrayLanguage())) {
   setParent(&window_);
   Job = &mode_->Job();
   Timer = new QTimer(this);
@@ -88,7 +85,7 @@ ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKe
   // A shot never comes before its interval is over: a coarse timer may fire
   // a few percent early.
   Timer->setTimerType(Qt::PreciseTimer);
-  Timer->setInterval(2000);
+  Timer->setInterval(kIntervalDefaultSeconds * 1000);
 
   PopupMenu = new QMenu(&window_);
   N1 = PopupMenu->addAction(TrayString(ResidentText::MenuSettings));
@@ -114,11 +111,6 @@ ResidentController::ResidentController(TFMain& form, ScreenSource& screen, HotKe
   // A refused grab leaves that key to its holder and the other key working;
   // resident mode tells the user and tries the key again.
   if (HotKeys != nullptr) {
-    connect(HotKeys, &HotKeySource::Pressed, this, [this](HotKey key) { mode_->KeyPressed(key); });
-    connect(HotKeys, &HotKeySource::GrabRefused, this,
-            [this](HotKey key) { mode_->KeyRefused(key); });
-    connect(HotKeys, &HotKeySource::Unavailable, this, [this] { mode_->KeysUnavailable(); });
-    if (HotKeys->AnswersLater()) mode_->HoldKeyBindingNotice();
     GrabRetry = new QTimer(this);
     GrabRetry->setInterval(kGrabRetryMs);
     connect(GrabRetry, &QTimer::timeout, this, [this] { mode_->KeyRetryTick(); });
@@ -312,10 +304,6 @@ void ResidentController::StopIntervalTimer() { Timer->stop(); }
 
 void ResidentController::SetIntervalPeriod(int milliseconds) { Timer->setInterval(milliseconds); }
 
-void ResidentController::GrabKeys() { HotKeys->Grab(); }
-
-void ResidentController::UngrabKeys() { HotKeys->Ungrab(); }
-
 void ResidentController::StartKeyRetry() { GrabRetry->start(); }
 
 void ResidentController::StopKeyRetry() { GrabRetry->stop(); }
@@ -323,11 +311,6 @@ void ResidentController::StopKeyRetry() { GrabRetry->stop(); }
 void ResidentController::PrintLogLine(const std::string& text) {
   std::fprintf(stderr, "velnortool: %s\n", text.c_str());
   std::fflush(stderr);
-}
-
-std::string ResidentController::ShotFailureText(const CaptureJob& job) {
-  if (FailureLine) return FailureLine(job).toStdString();
-  return QString::fromStdString(job.LastError).trimmed().toStdString();
 }
 
 }  // namespace velnor

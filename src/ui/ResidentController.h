@@ -14,9 +14,9 @@
 
 #include "capture/CaptureJob.h"
 #include "capture/ScreenSource.h"
+#include "program/HotKeySource.h"
 #include "program/ResidentFrontEnd.h"
 #include "program/ResidentMode.h"
-#include "ui/HotKeySource.h"
 
 class QAction;
 class QEvent;
@@ -26,7 +26,6 @@ class QTimer;
 
 namespace velnor {
 
-class FormWindowLink;
 class TFMain;
 
 class ResidentController final : public QObject, public ResidentFrontEnd {
@@ -65,11 +64,6 @@ class ResidentController final : public QObject, public ResidentFrontEnd {
   QTimer* GrabRetry = nullptr;
   // Whether the desktop shows tray icons; unset, the toolkit is asked.
   std::function<bool()> TrayAvailable;
-  // The line that tells the user why the job's last shot failed (the
-  // program start gives the words `velnortool --capture` prints, in the
-  // user's language); unset, the job's own message.
-  std::function<QString(const CaptureJob&)> FailureLine;
-
   enum class TrayMouse { LeftDoubleClick, RightButtonDown, Other };
   void SetResidentMode(bool on);
   // In resident mode: in the tray, or minimised where the desktop has none.
@@ -104,13 +98,9 @@ class ResidentController final : public QObject, public ResidentFrontEnd {
   void StartIntervalTimer() override;
   void StopIntervalTimer() override;
   void SetIntervalPeriod(int milliseconds) override;
-  bool HasKeys() override { return HotKeys != nullptr; }
-  void GrabKeys() override;
-  void UngrabKeys() override;
   void StartKeyRetry() override;
   void StopKeyRetry() override;
   void PrintLogLine(const std::string& text) override;
-  std::string ShotFailureText(const CaptureJob& job) override;
 
  protected:
   // Watches the window's state: without a tray, restoring the minimised
@@ -123,7 +113,6 @@ class ResidentController final : public QObject, public ResidentFrontEnd {
   // host places a moment after the icon is shown.
   void ShowTakenKeysMessage(const QString& text, int waited);
 
-  std::unique_ptr<FormWindowLink> link_;
   QWidget& window_;
   std::unique_ptr<ResidentMode> mode_;
   QTimer* trayWatch_ = nullptr;  // asks for a tray host while the window waits minimised

@@ -9,22 +9,32 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "program/DialogTexts.h"
 #include "settings/ExistingFolder.h"
-#include "ui/TextContexts.h"
+#include "ui/UiLanguage.h"
 
 namespace velnor {
+
+namespace {
+
+// The picker's words, which the Windows edition's picker shows too.
+QString Text(DialogText text) {
+  return QString::fromStdString(DialogTextOf(text, InstalledUserLanguage()));
+}
+
+}  // namespace
 
 TFDir::TFDir(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(FolderPickerText::tr("フォルダの参照"));
+  setWindowTitle(Text(DialogText::FolderPickerTitle));
   setFixedSize(368, 279);
   QFont font;
   font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
   font.setPixelSize(12);
   setFont(font);
 
-  Label1 = new QLabel(FolderPickerText::tr("保存先のフォルダを指定して下さい。"), this);
+  Label1 = new QLabel(Text(DialogText::FolderPickerPrompt), this);
   Label1->move(12, 12);
   Label1->adjustSize();
 
@@ -52,7 +62,7 @@ TFDir::TFDir(QWidget* parent)
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setGeometry(168, 248, 89, 20);
   Button1->setEnabled(false);
-  Button2 = new QPushButton(FolderPickerText::tr("キャンセル"), this);
+  Button2 = new QPushButton(Text(DialogText::FolderPickerCancel), this);
   Button2->setGeometry(264, 248, 89, 20);
   Button2->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

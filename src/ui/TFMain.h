@@ -20,9 +20,9 @@
 #include "capture/ScreenSource.h"
 #include "common/UserLanguage.h"
 #include "program/ControlId.h"
+#include "program/HotKeySource.h"
 #include "program/SettingsWindow.h"
 #include "ui/FormFrontEnd.h"
-#include "ui/HotKeySource.h"
 #include "ui/ResidentController.h"
 
 class QCheckBox;

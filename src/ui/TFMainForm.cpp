@@ -202,13 +202,13 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent,
 TFMain::TFMain(ScreenSource& screen, HotKeySource* hotKeys, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      language_(InstalledUiLanguage() == UiLanguage::Japanese ? UserLanguage::Japanese
-                                                              : UserLanguage::English) {
+      language_(InstalledUserLanguage()) {
   BuildControls();
 
   Resident = new ResidentController(*this, screen, hotKeys);
   FrontEnd = std::make_unique<FormFrontEnd>(*this);
   Binding = std::make_unique<SettingsWindow>(*FrontEnd, Resident->Mode());
+  Resident->Mode().AttachWindow(*Binding);
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ConnectHandlers();
 

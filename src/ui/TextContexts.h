@@ -15,12 +15,8 @@ class SettingsWindowText {
   Q_DECLARE_TR_FUNCTIONS(SettingsWindow)
 };
 
-// The folder picker's title, prompt and buttons.
-class FolderPickerText {
-  Q_DECLARE_TR_FUNCTIONS(FolderPicker)
-};
-
-// Message boxes: their titles and texts.
+// The Linux edition's own message boxes (the texts both editions show are
+// in program/DialogTexts.h).
 class MessageText {
   Q_DECLARE_TR_FUNCTIONS(Messages)
 };

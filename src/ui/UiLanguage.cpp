@@ -22,6 +22,11 @@ std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language) {
   return translator;
 }
 
+UserLanguage InstalledUserLanguage() {
+  return InstalledUiLanguage() == UiLanguage::English ? UserLanguage::English
+                                                      : UserLanguage::Japanese;
+}
+
 UiLanguage InstalledUiLanguage() {
   // Each translation answers this entry with its own language's code.
   return SettingsWindowText::tr("ja", "the language of this translation") == QLatin1String("en")

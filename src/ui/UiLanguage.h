@@ -31,6 +31,8 @@ std::unique_ptr<QTranslator> LoadTranslation(UiLanguage language);
 // texts' language. The settings window speaks it, its texts coming from the
 // table of its controls in both languages.
 UiLanguage InstalledUiLanguage();
+// The same, for the texts of the tables of both languages in the core.
+UserLanguage InstalledUserLanguage();
 
 // Installs the translation the user's locale asks for, owned by `app`.
 // Called once at program start, before the first window is made.

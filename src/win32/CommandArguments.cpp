@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/CommandChannel.h"
-#include "app/CommandLine.h"
+#include "command/CommandChannel.h"
+#include "command/CommandLine.h"
 #include "common/WideText.h"
 
 namespace velnor {

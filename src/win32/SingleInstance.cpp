@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/WideText.h"
-#include "win32/Win32DialogTexts.h"
+#include "program/DialogTexts.h"
 
 namespace velnor {
 

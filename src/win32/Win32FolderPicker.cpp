@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/WideText.h"
-#include "win32/Win32DialogTexts.h"
+#include "program/DialogTexts.h"
 #include "win32/Win32Fonts.h"
 
 namespace velnor {

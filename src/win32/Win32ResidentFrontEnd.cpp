@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ResourceIds.h"
-#include "app/CommandName.h"
+#include "command/CommandName.h"
 #include "common/WideText.h"
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
@@ -49,12 +49,6 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
   RegisterClassExW(&windowClass);
 }
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 Win32ResidentFrontEnd::Win32ResidentFrontEnd(HWND settingsWindow, HINSTANCE instance,
@@ -87,7 +81,6 @@ Win32ResidentFrontEnd::Win32ResidentFrontEnd(HWND settingsWindow, HINSTANCE inst
 }
 
 Win32ResidentFrontEnd::~Win32ResidentFrontEnd() {
-  UngrabKeys();
   if (iconAdded_) {
     NOTIFYICONDATAW data;
     FillIconData(data, 0);
@@ -137,14 +130,6 @@ LRESULT Win32ResidentFrontEnd::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
           break;
         default:
           break;
-      }
-      return 0;
-    case WM_HOTKEY:
-      if (mode_ == nullptr) return 0;
-      for (int index = 0; index < 2; ++index) {
-        if (keys_[index].held && wParam == static_cast<WPARAM>(keys_[index].id)) {
-          mode_->KeyPressed(static_cast<HotKey>(index));
-        }
       }
       return 0;
     case WM_TIMER:
@@ -375,29 +360,6 @@ void Win32ResidentFrontEnd::SetIntervalPeriod(int milliseconds) {
   if (intervalOn_) SetTimer(window_, kIntervalTimer, intervalMs_, nullptr);
 }
 
-void Win32ResidentFrontEnd::GrabKeys() {
-  for (int index = 0; index < 2; ++index) {
-    Key& key = keys_[index];
-    // A retry leaves the key this program holds already alone.
-    if (key.held) continue;
-    if (key.id == 0) key.id = GlobalAddAtomW(key.atomName);
-    if (key.id != 0 && RegisterHotKey(window_, key.id, key.modifiers, VK_SNAPSHOT) != FALSE) {
-      key.held = true;
-    } else if (mode_ != nullptr) {
-      mode_->KeyRefused(static_cast<HotKey>(index));
-    }
-  }
-}
-
-void Win32ResidentFrontEnd::UngrabKeys() {
-  for (Key& key : keys_) {
-    if (key.held) UnregisterHotKey(window_, key.id);
-    key.held = false;
-    if (key.id != 0) GlobalDeleteAtom(key.id);
-    key.id = 0;
-  }
-}
-
 void Win32ResidentFrontEnd::StartKeyRetry() {
   SetTimer(window_, kKeyRetryTimer, kKeyRetryMs, nullptr);
 }
@@ -410,11 +372,6 @@ void Win32ResidentFrontEnd::PrintLogLine(const std::string& text) {
   std::fflush(stderr);
   // A program without a console has its lines seen by a debugger.
   OutputDebugStringW(WideFromUtf8(line).c_str());
-}
-
-std::string Win32ResidentFrontEnd::ShotFailureText(const CaptureJob& job) {
-  if (FailureLine) return FailureLine(job);
-  return Trimmed(job.LastError);
 }
 
 }  // namespace velnor

@@ -1,7 +1,7 @@
 #pragma once
 // Resident mode's Windows side: a hidden window of its own owns the tray
-// icon, its menu, the timers and the two global keys, and hands their
-// messages to ResidentMode; the settings window is shown, hidden and
+// icon, its menu and the timers, and hands their messages to ResidentMode
+// (the global keys are Win32HotKeySource's); the settings window is shown, hidden and
 // minimised through its handle.
 
 #include <windows.h>
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/UserLanguage.h"
-#include "program/HotKey.h"
 #include "program/ResidentFrontEnd.h"
+#include "settings/SettingKeys.h"
 
 namespace velnor {
 
@@ -42,8 +42,7 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   // ResidentMode is made with this front end, so it is introduced after.
   void Attach(ResidentMode& mode) { mode_ = &mode; }
 
-  // The hidden window that receives the tray's, the timers' and the keys'
-  // messages.
+  // The hidden window that receives the tray's and the timers' messages.
   HWND Handle() const { return window_; }
   HMENU Menu() const { return menu_; }
   // Whether the tray has the icon now, and which one it shows.
@@ -52,11 +51,6 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   // The picture the tray shows, or would show.
   HICON Icon() const { return IconOf(iconKind_); }
   const std::wstring& ToolTip() const { return toolTip_; }
-  // Whether each key is registered to this program now.
-  bool KeyHeld(HotKey key) const { return keys_[static_cast<int>(key)].held; }
-
-  // Why a shot failed, in the user's words; unset: the job's own error.
-  std::function<std::string(const CaptureJob&)> FailureLine;
 
   // --- ResidentFrontEnd ---------------------------------------------------------
   void HideWindow() override;
@@ -76,13 +70,9 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   void StartIntervalTimer() override;
   void StopIntervalTimer() override;
   void SetIntervalPeriod(int milliseconds) override;
-  bool HasKeys() override { return true; }
-  void GrabKeys() override;
-  void UngrabKeys() override;
   void StartKeyRetry() override;
   void StopKeyRetry() override;
   void PrintLogLine(const std::string& text) override;
-  std::string ShotFailureText(const CaptureJob& job) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -99,13 +89,6 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   // Notification data for this program's one icon, with `flags` set.
   void FillIconData(NOTIFYICONDATAW& data, UINT flags) const;
 
-  struct Key {
-    const wchar_t* atomName;
-    UINT modifiers;
-    ATOM id = 0;
-    bool held = false;
-  };
-
   HWND settings_;
   HINSTANCE instance_;
   ResidentMode* mode_ = nullptr;
@@ -119,9 +102,8 @@ class Win32ResidentFrontEnd final : public ResidentFrontEnd {
   TrayIconKind iconKind_ = TrayIconKind::Program;
   std::wstring toolTip_;
   std::wstring messageTitle_;
-  UINT intervalMs_ = 2000;
+  UINT intervalMs_ = kIntervalDefaultSeconds * 1000;
   bool intervalOn_ = false;
-  Key keys_[2] = {{L"GetScreenShot_Full", 0}, {L"GetScreenShot_Active", MOD_ALT}};
 };
 
 }  // namespace velnor

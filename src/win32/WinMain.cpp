@@ -12,20 +12,20 @@
 #include <exception>
 #include <string>
 
-#include "app/CommandChannel.h"
-#include "app/ProgramCommands.h"
-#include "common/SystemReason.h"
+#include "command/CommandChannel.h"
+#include "command/ProgramCommands.h"
+#include "command/Win32CommandServer.h"
 #include "common/WideText.h"
+#include "platform/win32/Win32HotKeySource.h"
 #include "platform/win32/Win32ScreenSource.h"
 #include "program/ControlId.h"
+#include "program/DialogTexts.h"
+#include "program/FatalError.h"
 #include "program/ResidentMode.h"
 #include "program/SettingsWindow.h"
-#include "settings/SettingsErrors.h"
 #include "win32/CommandArguments.h"
 #include "win32/SingleInstance.h"
 #include "win32/UnexpectedError.h"
-#include "win32/Win32CommandServer.h"
-#include "win32/Win32DialogTexts.h"
 #include "win32/Win32ResidentFrontEnd.h"
 #include "win32/Win32SettingsWindow.h"
 #include "win32/Win32WindowFrontEnd.h"
@@ -33,51 +33,6 @@
 namespace velnor {
 
 namespace {
-
-constexpr int kErrorExitCode = 1;
-
-// Resident mode is made before the settings window's rules, which need it
-// in turn: resident mode reaches the rules through this.
-class RulesLink final : public WindowLink {
- public:
-  SettingsWindow* rules = nullptr;
-
-  bool CursorOptionOn() const override { return rules->CursorOptionOn(); }
-  bool IntervalShotsOn() const override { return rules->IntervalShotsOn(); }
-  bool ActiveWindowShotsOn() const override { return rules->ActiveWindowShotsOn(); }
-  void SetCursorOption(bool on) override { rules->SetCursorOption(on); }
-  void SetIntervalShots(bool on) override { rules->SetIntervalShots(on); }
-  void SaveSettings() override { rules->SaveSettings(); }
-  void StoreCount() override { rules->StoreCount(); }
-};
-
-// For an error with the settings file: "PATH: REASON" (the path as Windows
-// users read it); empty for any other.
-std::string SettingsFileDetail(const std::exception_ptr& error, UserLanguage language) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const ESettingsReadError& caught) {
-    return ShownPath(caught.Path) + (caught.SystemError != 0
-                                         ? ": " + SystemReason(caught.SystemError, language)
-                                         : std::string());
-  } catch (const ESettingsWriteError& caught) {
-    const std::string reason =
-        caught.SystemError != 0 ? SystemReason(caught.SystemError, language) : caught.Reason;
-    return ShownPath(caught.Path) + (reason.empty() ? "" : ": " + reason);
-  } catch (...) {
-  }
-  return {};
-}
-
-std::string ErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return caught.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
 
 // The whole program once it runs: the parts, and what the settings
 // window's frame does on close, at the session's end and on a restore.
@@ -88,14 +43,11 @@ class Program {
         window_(instance, language),
         windowFront_(window_),
         residentFront_(window_.Handle(ControlId::Form), instance, language),
-        resident_(screen_, residentFront_, link_, language),
+        keys_(instance),
+        resident_(screen_, residentFront_, nullptr, &keys_, language),
         rules_(windowFront_, resident_) {
     residentFront_.Attach(resident_);
-    // The tray tells a failed shot in the words the capture command uses.
-    residentFront_.FailureLine = [language](const CaptureJob& job) {
-      return ShotFailureLine(language, job);
-    };
-    link_.rules = &rules_;
+    resident_.AttachWindow(rules_);
     window_.AttachRules(&rules_);
     SetWindowSubclass(Form(), FrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
     SetUnexpectedErrorHandler([this](const std::exception_ptr& error) { Fatal(error); });
@@ -141,7 +93,7 @@ class Program {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (got < 0 || terminating_) return kErrorExitCode;
+    if (got < 0 || terminating_) return kFatalExitCode;
     return static_cast<int>(message.wParam);
   }
 
@@ -187,34 +139,28 @@ class Program {
       resident_.SaveOnClose();
     } catch (...) {
       terminating_ = true;
-      const std::exception_ptr error = std::current_exception();
-      std::string detail = SettingsFileDetail(error, language_);
-      if (detail.empty()) detail = ErrorText(error);
-      residentFront_.PrintLogLine(
-          DialogTextOf(DialogText::EndingWithoutSaving, language_, {detail}));
+      residentFront_.PrintLogLine(EndingWithoutSavingLine(std::current_exception(), language_));
     }
     resident_.HideTrayIcon();
     DestroyWindow(Form());
-    PostQuitMessage(terminating_ ? kErrorExitCode : 0);
+    PostQuitMessage(terminating_ ? kFatalExitCode : 0);
   }
 
-  // An error nothing else handled: no more shots, the fixed message (with
-  // the settings file and the reason where the error is the file's), and
-  // the program ends with the error's exit code. The close's save does not
-  // run after it: the settings may be what caused the error.
+  // An error nothing else handled (ReportFatalError): no more shots, the
+  // message, and the program ends with the error's exit code. The close's
+  // save does not run after it: the settings may be what caused the error.
   void Fatal(const std::exception_ptr& error) {
     if (terminating_) return;
     terminating_ = true;
     resident_.StopShots();
-    std::string text = DialogTextOf(DialogText::FatalError, language_);
-    const std::string detail = SettingsFileDetail(error, language_);
-    if (!detail.empty()) text += "\n" + detail;
-    residentFront_.PrintLogLine(detail.empty() ? ErrorText(error) : detail);
+    const FatalErrorReport report = ReportFatalError(error, language_, language_);
+    residentFront_.PrintLogLine(report.logLine);
     const std::wstring title = WideFromUtf8(DialogTextOf(DialogText::WarningTitle, language_));
-    MessageBoxW(IsWindowVisible(Form()) != FALSE ? Form() : nullptr, WideFromUtf8(text).c_str(),
-                title.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
+    MessageBoxW(IsWindowVisible(Form()) != FALSE ? Form() : nullptr,
+                WideFromUtf8(report.boxText).c_str(), title.c_str(),
+                MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
     resident_.HideTrayIcon();
-    PostQuitMessage(kErrorExitCode);
+    PostQuitMessage(kFatalExitCode);
   }
 
   LRESULT OnFrameMessage(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -250,7 +196,7 @@ class Program {
   Win32SettingsWindow window_;
   Win32WindowFrontEnd windowFront_;
   Win32ResidentFrontEnd residentFront_;
-  RulesLink link_;
+  Win32HotKeySource keys_;
   ResidentMode resident_;
   SettingsWindow rules_;
   bool terminating_ = false;  // an error is ending the program
@@ -273,7 +219,7 @@ int RunProgram(HINSTANCE instance) {
   Program program(instance, language);
   if (!program.Start()) {
     program.End();
-    return kErrorExitCode;
+    return kFatalExitCode;
   }
   // Commands from later starts are served from here on. Without a channel
   // (the pipe's name held by someone else) the program runs on, and the
@@ -302,6 +248,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
   } catch (...) {
     // An error before the parts could report it (making the windows):
     // nothing can be saved, the program ends.
-    return velnor::kErrorExitCode;
+    return velnor::kFatalExitCode;
   }
 }

@@ -16,13 +16,12 @@ namespace velnor {
 
 namespace {
 
-// The first bytes of a file that one of our writers began: a BMP, JPEG or
-// PNG signature, or as much of one as was written before the end came.
+// The first bytes of a file that one of our writers began: a format's
+// signature, or as much of one as was written before the end came.
 bool StartsLikeAShot(std::string_view head) {
-  using namespace std::string_view_literals;
-  for (const std::string_view signature : {"BM"sv, "\xFF\xD8\xFF"sv, "\x89PNG\r\n\x1A\n"sv}) {
-    const std::size_t common = std::min(head.size(), signature.size());
-    if (head.substr(0, common) == signature.substr(0, common)) return true;
+  for (const SaveFormatRow& row : kSaveFormats) {
+    const std::size_t common = std::min(head.size(), row.signature.size());
+    if (head.substr(0, common) == row.signature.substr(0, common)) return true;
   }
   return false;
 }
@@ -60,7 +59,7 @@ void RemoveShotLeftovers(const std::string& written) {
 }
 
 std::string SaveBmp(Bitmap& bitmap, const ShotNamer& name) {
-  const ShotName target = name(".bmp");
+  const ShotName target = name(std::string(SaveFormatRowOf(SaveFormat::Bmp).extension));
   OutputFile file(target.path, target.existing, target.shortenable);
   WriteBmpInPlace(bitmap, file);
   return file.Commit();
@@ -72,7 +71,7 @@ std::string SaveJpeg(const Bitmap& bitmap, std::int32_t jpegQuality, const ShotN
   jpeg.Quality = static_cast<std::uint8_t>(static_cast<std::uint32_t>(jpegQuality) & 0xFFu);
   jpeg.ProgressiveEncoding = true;
   // The name is made only now, after the encoder object has the bitmap.
-  const ShotName target = name(".jpg");
+  const ShotName target = name(std::string(SaveFormatRowOf(SaveFormat::Jpeg).extension));
   OutputFile file(target.path, target.existing, target.shortenable);
   jpeg.WriteToStream(file);
   return file.Commit();
@@ -84,7 +83,7 @@ std::string SavePng(const Bitmap& bitmap, const ShotNamer& name) {
   StageTrace::Mark("pixel store");
   png.SetIdatLimit(100);
   // The name is made only now, after the PNG object has the bitmap.
-  const ShotName target = name(".png");
+  const ShotName target = name(std::string(SaveFormatRowOf(SaveFormat::Png).extension));
   OutputFile file(target.path, target.existing, target.shortenable);
   png.WriteToStream(file);
   return file.Commit();

@@ -273,8 +273,20 @@ TEST(PortalShortcutRefusals, ARefusalOrNoShortcutsTellsHowToBindAKeyOnce) {
     TFMain form(screen, &keys);
     form.Resident->TrayAvailable = [] { return true; };
     form.Resident->KeyBindingNotice = QStringLiteral("bind a key");
-    bool unavailable = false;
-    QObject::connect(&keys, &HotKeySource::Unavailable, [&unavailable] { unavailable = true; });
+    // Hears the keys' reports on their way to resident mode.
+    struct Spy final : HotKeyListener {
+      HotKeyListener* mode = nullptr;
+      bool unavailable = false;
+      void KeyPressed(HotKey key) override { mode->KeyPressed(key); }
+      void KeyRefused(HotKey key) override { mode->KeyRefused(key); }
+      void KeysUnavailable() override {
+        unavailable = true;
+        mode->KeysUnavailable();
+      }
+    } spy;
+    spy.mode = &form.Resident->Mode();
+    keys.SetListener(&spy);
+    const bool& unavailable = spy.unavailable;
     testing::internal::CaptureStderr();
     form.Resident->SetResidentMode(true);
     // Not yet: the desktop has still to answer.

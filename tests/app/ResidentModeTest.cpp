@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramCommands.h"
+#include "command/ProgramCommands.h"
+#include "common/SystemReason.h"
 #include "common/UserLanguage.h"
 #include "image/Bitmap.h"
 #include "platform/X11HotKeySource.h"
@@ -69,11 +70,10 @@ TEST_F(ResidentMode, HotKeysTakeTheirShotUnlessOneIsRunning) {
   GoResident();
   EXPECT_TRUE(keys.grabbed);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << HotKeyName(c.key).toStdString() << " capturing " << c.capturing);
+    SCOPED_TRACE(testing::Message() << HotKeyText(c.key) << " capturing " << c.capturing);
     screen.shots.clear();
     form.Resident->Job->Capturing = c.capturing;
-    emit keys.Pressed(c.key);
+    keys.Pressed(c.key);
     EXPECT_EQ(screen.shots, c.shots);
   }
   form.Resident->SetResidentMode(false);
@@ -277,7 +277,7 @@ class HeldKeysSource final : public HotKeySource {
   int grabs = 0;
   void Grab() override {
     ++grabs;
-    for (const HotKey key : held) emit GrabRefused(key);
+    for (const HotKey key : held) Refused(key);
   }
   void Ungrab() override {}
 };
@@ -337,9 +337,6 @@ TEST(HeldKeys, TooltipNamesTheTakenKeysUntilARetryGetsThem) {
 // prints, and the tooltip keeps the latest failure until a shot succeeds.
 TEST_F(ResidentMode, FailedShotsAreToldOncePerRunAndStayInTheTooltip) {
   ResidentController& resident = *form.Resident;
-  resident.FailureLine = [](const CaptureJob& job) {
-    return QString::fromStdString(ShotFailureLine(UserLanguage::English, job));
-  };
   screen.root = Bitmap(64, 48, PixelFormat::Xrgb32());
   test::TempDir folder;
   const std::string gone = folder.File("gone");
@@ -347,7 +344,10 @@ TEST_F(ResidentMode, FailedShotsAreToldOncePerRunAndStayInTheTooltip) {
   snapshot.SaveFormat = SaveFormat::Bmp;
   snapshot.NameMode = 1;
   snapshot.SavePath = gone + "/";
-  const std::string why = "cannot create " + gone + "/ScreenShot001.bmp: " + std::strerror(ENOENT);
+  // In the tray's language, which speaks Japanese without the English
+  // translation installed.
+  const std::string why = "ファイル " + gone + "/ScreenShot001.bmp を作成できません: " +
+                          SystemReason(ENOENT, UserLanguage::Japanese);
   const QString plain = QStringLiteral("VelnorTOOL");
   const QString failed = plain + QStringLiteral("\n") + QString::fromStdString(why);
   form.CheckBox3->setChecked(true);
@@ -357,7 +357,7 @@ TEST_F(ResidentMode, FailedShotsAreToldOncePerRunAndStayInTheTooltip) {
   testing::internal::CaptureStderr();
   resident.TimerTimer();
   resident.TimerTimer();
-  emit keys.Pressed(HotKey::WholeScreen);
+  keys.Pressed(HotKey::WholeScreen);
   resident.N2->trigger();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "velnortool: " + why + "\n");
   EXPECT_EQ(resident.TrayIcon->toolTip(), failed);
@@ -369,10 +369,10 @@ TEST_F(ResidentMode, FailedShotsAreToldOncePerRunAndStayInTheTooltip) {
   EXPECT_EQ(resident.TrayIcon->toolTip(), plain);
   snapshot.SavePath = gone + "/";
   resident.TimerTimer();
-  EXPECT_EQ(
-      testing::internal::GetCapturedStderr(),
-      "velnortool: cannot create " + gone + "/ScreenShot002.bmp: " + std::strerror(ENOENT) + "\n");
-  EXPECT_TRUE(resident.TrayIcon->toolTip().startsWith(plain + QStringLiteral("\ncannot create")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "velnortool: ファイル " + gone + "/ScreenShot002.bmp を作成できません: " +
+                SystemReason(ENOENT, UserLanguage::Japanese) + "\n");
+  EXPECT_TRUE(resident.TrayIcon->toolTip().startsWith(plain + QStringLiteral("\nファイル ")));
   resident.SetResidentMode(false);
 }
 

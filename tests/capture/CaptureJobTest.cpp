@@ -425,7 +425,7 @@ TEST_F(CaptureJobTest, NumberedNamesAtTheLimitGiveUpNameText) {
   const std::string numbered = job.Snapshot.SavePath + "a" + date + "_2.bmp";
   EXPECT_EQ(job.LastPath, numbered);
   EXPECT_EQ(job.LastError, "ファイル " + numbered + " を作成できません");
-  EXPECT_EQ(job.SortLastFailure().systemError, ENAMETOOLONG);
+  EXPECT_EQ(job.LastShotFailure().systemError, ENAMETOOLONG);
   EXPECT_EQ(Files(job.Snapshot.SavePath), std::vector<std::string>{"a" + date + ".bmp"});
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 enum class WindowState { Shown, Hidden, Minimised, Closed };
 
-class FakeFrontEnd final : public ResidentFrontEnd {
+class FakeFrontEnd final : public ResidentFrontEnd, public HotKeySource {
  public:
   // The keys another program holds: refused at each grab.
   std::set<HotKey> held;
@@ -75,17 +75,16 @@ class FakeFrontEnd final : public ResidentFrontEnd {
   void StartIntervalTimer() override { timer = true; }
   void StopIntervalTimer() override { timer = false; }
   void SetIntervalPeriod(int milliseconds) override { period = milliseconds; }
-  bool HasKeys() override { return true; }
-  void GrabKeys() override {
+  // The display's keys: every grab reports the keys another program holds.
+  void Grab() override {
     ++grabs;
     keysGrabbed = true;
-    for (HotKey key : held) mode->KeyRefused(key);
+    for (HotKey key : held) Refused(key);
   }
-  void UngrabKeys() override { keysGrabbed = false; }
+  void Ungrab() override { keysGrabbed = false; }
   void StartKeyRetry() override { retry = true; }
   void StopKeyRetry() override { retry = false; }
   void PrintLogLine(const std::string& text) override { logLines.push_back(text); }
-  std::string ShotFailureText(const CaptureJob& job) override { return "failed: " + job.LastError; }
 };
 
 class FakeWindow final : public WindowLink {
@@ -121,7 +120,7 @@ class FakeWindow final : public WindowLink {
 
 class ResidentCore : public ::testing::Test {
  protected:
-  ResidentCore() : mode(screen, front, window, UserLanguage::English) {
+  ResidentCore() : mode(screen, front, &window, &front, UserLanguage::English) {
     front.mode = &mode;
     window.mode = &mode;
   }
@@ -345,7 +344,7 @@ TEST_F(ResidentCore, TakenKeysAreToldOncePerEntryAndRetried) {
   for (const Case& c : cases) {
     FakeFrontEnd keysFront;
     FakeWindow keysWindow;
-    ResidentMode resident(screen, keysFront, keysWindow, c.language);
+    ResidentMode resident(screen, keysFront, &keysWindow, &keysFront, c.language);
     keysFront.mode = &resident;
     keysWindow.mode = &resident;
     keysFront.held = c.held;
@@ -412,13 +411,14 @@ TEST_F(ResidentCore, AKeyTakenAfterTheGrabIsTakenUpWithoutASecondMessage) {
 TEST_F(ResidentCore, AFailedShotIsToldOncePerRunAndStaysInTheTooltipUntilASuccess) {
   window.interval = true;
   mode.SetResident(true);
-  const std::string failed = "VelnorTOOL\nfailed: no screen in this test";
+  const std::string failed = "VelnorTOOL\nthe shot failed: no screen in this test";
 
   mode.TimerTick();
   mode.KeyPressed(HotKey::WholeScreen);
   mode.MenuCapture();
-  EXPECT_EQ(front.logLines, std::vector<std::string>{"failed: no screen in this test"});
-  EXPECT_EQ(front.messages, std::vector<std::string>{"warning: failed: no screen in this test"});
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"the shot failed: no screen in this test"});
+  EXPECT_EQ(front.messages,
+            std::vector<std::string>{"warning: the shot failed: no screen in this test"});
   EXPECT_EQ(front.toolTip, failed);
   EXPECT_EQ(window.stores, 0);
 
@@ -439,7 +439,7 @@ TEST_F(ResidentCore, AFailedShotIsToldOncePerRunAndStaysInTheTooltipUntilASucces
   mode.TimerTick();
   EXPECT_EQ(front.logLines.size(), 3u);
   EXPECT_EQ(front.toolTip.find("VelnorTOOL\nAnother program holds the Print key."), 0u);
-  EXPECT_NE(front.toolTip.find("\nfailed: no screen in this test"), std::string::npos);
+  EXPECT_NE(front.toolTip.find("\nthe shot failed: no screen in this test"), std::string::npos);
 }
 
 TEST_F(ResidentCore, EachSuccessfulShotStoresTheCount) {

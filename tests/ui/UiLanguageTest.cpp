@@ -64,7 +64,12 @@ TEST(UiLanguageTest, EnglishComesFromTheEmbeddedTranslation) {
   const std::unique_ptr<QTranslator> english = LoadTranslation(UiLanguage::English);
   ASSERT_NE(english, nullptr);
   EXPECT_EQ(english->language(), QStringLiteral("en"));
-  EXPECT_EQ(english->translate("Messages", "警告"), QStringLiteral("Warning"));
+  EXPECT_EQ(english->translate("SettingsWindow", "ja", "the language of this translation"),
+            QStringLiteral("en"));
+  EXPECT_EQ(english->translate(
+                "Messages", "多重起動防止用のロックファイルを安全に使えないため起動を中止します"),
+            QStringLiteral(
+                "VelnorTOOL will not start: its single-instance lock file cannot be used safely."));
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandChannel.h"
-#include "app/CommandLine.h"
+#include "command/CommandChannel.h"
+#include "command/CommandLine.h"
+#include "command/Win32CommandServer.h"
 #include "common/WideText.h"
 #include "win32/CommandArguments.h"
-#include "win32/Win32CommandServer.h"
 
 namespace velnor {
 namespace {

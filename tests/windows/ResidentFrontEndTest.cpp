@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/WideText.h"
+#include "platform/win32/Win32HotKeySource.h"
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
 #include "support/FakeScreenSource.h"
@@ -89,7 +90,8 @@ class ResidentFrontEnd : public ::testing::Test {
       : settings(CreateWindowExW(0, L"STATIC", L"settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                  200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)),
         front(settings, GetModuleHandleW(nullptr), UserLanguage::English),
-        mode(screen, front, window, UserLanguage::English) {
+        keys(GetModuleHandleW(nullptr)),
+        mode(screen, front, &window, &keys, UserLanguage::English) {
     front.Attach(mode);
     window.mode = &mode;
     // Shots succeed without writing a file.
@@ -108,6 +110,7 @@ class ResidentFrontEnd : public ::testing::Test {
   test::FakeScreenSource screen;
   FakeWindow window;
   Win32ResidentFrontEnd front;
+  Win32HotKeySource keys;
   ResidentMode mode;
 };
 
@@ -120,8 +123,8 @@ TEST_F(ResidentFrontEnd, EnteringAndLeavingPutsTheIconAndTheKeysInPlaceAndBack) 
   EXPECT_EQ(front.ToolTip(), L"VelnorTOOL");
   // With a tray the window goes; without one it waits minimised.
   EXPECT_FALSE(IsWindowVisible(settings) && !IsIconic(settings));
-  EXPECT_TRUE(front.KeyHeld(HotKey::WholeScreen));
-  EXPECT_TRUE(front.KeyHeld(HotKey::ActiveWindow));
+  EXPECT_TRUE(keys.KeyHeld(HotKey::WholeScreen));
+  EXPECT_TRUE(keys.KeyHeld(HotKey::ActiveWindow));
   // The keys are this program's now: another window cannot have them.
   EXPECT_FALSE(RegisterHotKey(settings, 1, 0, VK_SNAPSHOT));
   EXPECT_FALSE(RegisterHotKey(settings, 2, MOD_ALT, VK_SNAPSHOT));
@@ -132,7 +135,7 @@ TEST_F(ResidentFrontEnd, EnteringAndLeavingPutsTheIconAndTheKeysInPlaceAndBack) 
   EXPECT_FALSE(TrayHasIcon(front.Handle()));
   EXPECT_TRUE(IsWindowVisible(settings));
   EXPECT_FALSE(IsIconic(settings));
-  EXPECT_FALSE(front.KeyHeld(HotKey::WholeScreen));
+  EXPECT_FALSE(keys.KeyHeld(HotKey::WholeScreen));
   EXPECT_TRUE(RegisterHotKey(settings, 1, 0, VK_SNAPSHOT));
   EXPECT_TRUE(RegisterHotKey(settings, 2, MOD_ALT, VK_SNAPSHOT));
   UnregisterHotKey(settings, 1);
@@ -145,7 +148,7 @@ TEST_F(ResidentFrontEnd, IconShowsTheShotAndComesBackWithTheTaskbar) {
   // The capture icon while the grab runs, the program's own after it.
   std::vector<TrayIconKind> atGrab;
   screen.onGrab = [&] { atGrab.push_back(front.IconKind()); };
-  PostMessageW(front.Handle(), WM_HOTKEY, KeyId(L"GetScreenShot_Full"), MAKELPARAM(0, VK_SNAPSHOT));
+  PostMessageW(keys.Handle(), WM_HOTKEY, KeyId(L"GetScreenShot_Full"), MAKELPARAM(0, VK_SNAPSHOT));
   Pump();
   EXPECT_EQ(atGrab, std::vector<TrayIconKind>{TrayIconKind::Capture});
   EXPECT_EQ(front.IconKind(), TrayIconKind::Program);
@@ -276,7 +279,7 @@ TEST_F(ResidentFrontEnd, HotKeyMessagesTakeShots) {
     const WPARAM id = KeyId(press.atomName);
     ASSERT_NE(id, 0U);
     screen.shots.clear();
-    PostMessageW(front.Handle(), WM_HOTKEY, id, MAKELPARAM(0, VK_SNAPSHOT));
+    PostMessageW(keys.Handle(), WM_HOTKEY, id, MAKELPARAM(0, VK_SNAPSHOT));
     Pump();
     EXPECT_EQ(screen.shots, std::vector<std::string>{press.shot});
   }
@@ -285,7 +288,7 @@ TEST_F(ResidentFrontEnd, HotKeyMessagesTakeShots) {
   const WPARAM id = KeyId(L"GetScreenShot_Full");
   mode.SetResident(false);
   screen.shots.clear();
-  PostMessageW(front.Handle(), WM_HOTKEY, id, MAKELPARAM(0, VK_SNAPSHOT));
+  PostMessageW(keys.Handle(), WM_HOTKEY, id, MAKELPARAM(0, VK_SNAPSHOT));
   Pump();
   EXPECT_TRUE(screen.shots.empty());
 }
@@ -293,15 +296,15 @@ TEST_F(ResidentFrontEnd, HotKeyMessagesTakeShots) {
 TEST_F(ResidentFrontEnd, KeyAnotherProgramHoldsIsReportedAndTriedAgain) {
   ASSERT_TRUE(RegisterHotKey(settings, 7, 0, VK_SNAPSHOT));
   mode.SetResident(true);
-  EXPECT_FALSE(front.KeyHeld(HotKey::WholeScreen));
-  EXPECT_TRUE(front.KeyHeld(HotKey::ActiveWindow));
+  EXPECT_FALSE(keys.KeyHeld(HotKey::WholeScreen));
+  EXPECT_TRUE(keys.KeyHeld(HotKey::ActiveWindow));
   EXPECT_TRUE(mode.TakenKeysMessageDue());
   EXPECT_EQ(Utf8FromWide(front.ToolTip()),
             ResidentTextOf(UserLanguage::English, ResidentText::KeysTakenToolTip, {"Print"}));
 
   // Given back by its holder, the key is this program's at the next retry.
   UnregisterHotKey(settings, 7);
-  ASSERT_TRUE(PumpUntil([&] { return front.KeyHeld(HotKey::WholeScreen); }));
+  ASSERT_TRUE(PumpUntil([&] { return keys.KeyHeld(HotKey::WholeScreen); }));
   EXPECT_FALSE(mode.TakenKeysMessageDue());
   EXPECT_EQ(front.ToolTip(), L"VelnorTOOL");
 }

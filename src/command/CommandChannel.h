@@ -17,11 +17,13 @@
 #include <sys/types.h>
 #endif
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/CommandMessages.h"
+#include "capture/ShotFailure.h"
+#include "command/CommandMessages.h"
 
 namespace velnor {
 
@@ -66,6 +68,14 @@ constexpr std::string_view kReplyUnknownCommand = "unknown-command";
 
 // The text of an "error" answer: the word, and the detail after a space.
 std::string ErrorReply(std::string_view word, const std::string& detail = {});
+
+// A failed shot as the text of an "error" answer (cannot-create,
+// cannot-write, out-of-memory, untrusted-picture, portal-failed or
+// shot-failed, with its detail), and back: nullopt for a text that is no
+// failed shot's. Only the channel carries a failure as words; in one process
+// it passes as the value.
+std::string ShotFailureReply(const ShotFailure& failure);
+std::optional<ShotFailure> ShotFailureFromReply(const std::string& text);
 
 // The longest request line the server reads; anything longer is dropped.
 constexpr std::size_t kMaxCommandLine = 64;

@@ -1,4 +1,4 @@
-#include "win32/Win32CommandServer.h"
+#include "command/Win32CommandServer.h"
 
 #include <sddl.h>
 

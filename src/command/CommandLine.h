@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandMessages.h"
+#include "command/CommandMessages.h"
 #include "common/UserLanguage.h"
 
 namespace velnor {
@@ -52,6 +52,9 @@ CommandOutcome CarryOutCommandLine(const CommandLine& line, const std::string& c
 // `socketPath` is where the running copy listens.
 int RunCommandLine(const CommandLine& line, const std::string& socketPath, UserLanguage language,
                    std::FILE* out, std::FILE* err);
+
+// The usage of --help, with the commands of the table of commands.
+std::string UsageText(UserLanguage language);
 
 // The line the client prints for an "error" answer's text (without the
 // program's name): known reply words in `language`, anything else (an answer

@@ -1,12 +1,13 @@
-#include "app/CommandLine.h"
+#include "command/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
 
-#include "app/CommandChannel.h"
-#include "app/CommandName.h"
-#include "common/PortalFailure.h"
+#include "command/CommandChannel.h"
+#include "command/CommandName.h"
+#include "command/ProgramCommand.h"
 #include "common/SystemReason.h"
 
 namespace velnor {
@@ -16,13 +17,6 @@ namespace {
 // How long a command waits for the running copy; a capture waits for a shot
 // that is already running before it takes its own.
 constexpr int kAnswerTimeoutMs = 60000;
-
-constexpr std::pair<const char*, const char*> kCommands[] = {
-    {"--capture", "capture"},
-    {"--capture-window", "capture-window"},
-    {"--settings", "settings"},
-    {"--quit", "quit"},
-};
 
 CommandLine Bad(CommandMessage error, std::string argument = {}) {
   CommandLine line;
@@ -59,10 +53,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       next.action = CommandLine::Action::Version;
     } else {
-      for (const auto& [option, word] : kCommands) {
-        if (arg == option) {
+      for (const ProgramCommandRow& row : kProgramCommands) {
+        if (arg == row.option) {
           next.action = CommandLine::Action::Send;
-          next.command = word;
+          next.command = row.word;
         }
       }
       if (next.action == CommandLine::Action::Start) {
@@ -75,6 +69,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+std::string UsageText(UserLanguage language) {
+  std::string options;
+  std::string lines;
+  std::size_t width = 0;
+  for (const ProgramCommandRow& row : kProgramCommands) width = std::max(width, row.option.size());
+  for (const ProgramCommandRow& row : kProgramCommands) {
+    if (!options.empty()) options += " | ";
+    options += row.option;
+    lines += "  " + std::string(row.option) + std::string(width - row.option.size() + 2, ' ') +
+             (language == UserLanguage::Japanese ? row.helpJapanese : row.helpEnglish) + "\n";
+  }
+  return CommandText(language, CommandMessage::Usage, {options, lines});
+}
+
 std::string ErrorReplyText(UserLanguage language, const std::string& text) {
   const std::size_t space = text.find(' ');
   const std::string_view word = std::string_view(text).substr(0, space);
@@ -83,32 +91,8 @@ std::string ErrorReplyText(UserLanguage language, const std::string& text) {
     return CommandText(language, CommandMessage::SettingsWindowOpen);
   }
   if (word == kReplyNoSaveFormat) return CommandText(language, CommandMessage::NoSaveFormat);
-  if (word == kReplyOutOfMemory) return CommandText(language, CommandMessage::OutOfMemory);
-  if (word == kReplyCannotCreate || word == kReplyCannotWrite) {
-    // "ERRNO PATH": the path runs to the end, whatever bytes it holds.
-    const std::size_t split = detail.find(' ');
-    const std::string number = detail.substr(0, split);
-    char* end = nullptr;
-    const long systemError = std::strtol(number.c_str(), &end, 10);
-    if (split != std::string::npos && !number.empty() && *end == '\0') {
-      const CommandMessage message =
-          word == kReplyCannotCreate ? CommandMessage::CannotCreate : CommandMessage::CannotWrite;
-      std::string line = CommandText(language, message, {detail.substr(split + 1)});
-      const std::string reason = SystemReason(static_cast<int>(systemError), language);
-      return reason.empty() ? line : line + ": " + reason;
-    }
-  }
-  if (word == kReplyUntrustedPicture) {
-    return CommandText(language, CommandMessage::UntrustedPicture, {detail});
-  }
-  if (word == kReplyPortalFailed) {
-    if (const auto failure = PortalFailureFromWords(detail)) {
-      return PortalProblemText(language, failure->Problem, failure->Detail);
-    }
-  }
-  if (word == kReplyShotFailed) {
-    const std::string line = CommandText(language, CommandMessage::ShotFailed);
-    return detail.empty() ? line : line + ": " + detail;
+  if (const std::optional<ShotFailure> failure = ShotFailureFromReply(text)) {
+    return ShotFailureText(language, *failure);
   }
   if (word == kReplyUnknownCommand) {
     return CommandText(language, CommandMessage::UnknownCommand, {detail});
@@ -122,7 +106,7 @@ CommandOutcome CarryOutCommandLine(const CommandLine& line, const std::string& c
     case CommandLine::Action::Start:
       return Outcome(kCommandBadArguments, {});  // the caller starts the program instead
     case CommandLine::Action::Help:
-      return Outcome(kCommandDone, CommandText(language, CommandMessage::Usage));
+      return Outcome(kCommandDone, UsageText(language));
     case CommandLine::Action::Version:
       // The same two lines as velnortool-shot: name and version, then what
       // the program is.

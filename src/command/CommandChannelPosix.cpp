@@ -1,4 +1,4 @@
-#include "app/CommandChannel.h"
+#include "command/CommandChannel.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/InstanceLock.h"
+#include "command/InstanceLock.h"
 #include "common/FileDescriptor.h"
 #include "common/SystemReason.h"
 

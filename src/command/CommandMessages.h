@@ -12,7 +12,9 @@
 
 namespace velnor {
 
-// "%1" stands for the first argument given to CommandText.
+// "%1" stands for the first argument given to CommandText. Usage takes the
+// commands' options (%1) and their lines (%2) from the table of commands
+// (UsageText in CommandLine.h fills them in).
 enum class CommandMessage {
   Usage,
   UnknownArgument,
@@ -30,19 +32,10 @@ enum class CommandMessage {
   Refused,
   SettingsWindowOpen,
   NoSaveFormat,
-  CannotCreate,
-  CannotWrite,
-  OutOfMemory,
-  ShotFailed,
-  UntrustedPicture,
   UnknownCommand,
   // The resident program's own lines on standard error.
   RunningWithoutLock,
   LockUnsafe,
-  SettingsNotSaved,
-  EndingWithoutSaving,
-  SettingsNotRead,
-  NotARegularFile,
   // The start finds no display to open.
   NoDisplaySet,
   CannotOpenDisplay,

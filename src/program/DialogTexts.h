@@ -1,6 +1,8 @@
 #pragma once
-// The words of the Windows edition's start guard and folder picker, in
-// English or in Japanese: the same words the Linux edition shows for them.
+// The words both editions show outside the settings window, in English or in
+// Japanese: the warnings' title, the start guard, the folder picker and the
+// end after an error. Qt's translation keeps only the Linux edition's own
+// texts.
 
 #include <string>
 #include <vector>
@@ -21,8 +23,13 @@ enum class DialogText {
   FolderPickerCancel,
   // An error nothing else handled: the program ends after it.
   FatalError,
-  // The log line of an end of the session whose save failed.
+  // The log lines of an end whose save failed, at the session's end and
+  // after an error or an exit; "%1" is the settings file and the reason.
   EndingWithoutSaving,
+  SettingsNotSaved,
+  SettingsNotRead,
+  // The reason for a settings file that is no regular file.
+  NotARegularFile,
 };
 
 // "%1" in a text stands for the first of `args`.

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/CommandChannel.h"
+#include "command/CommandChannel.h"
 
 namespace velnor {
 

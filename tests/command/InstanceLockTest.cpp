@@ -1,4 +1,4 @@
-#include "app/InstanceLock.h"
+#include "command/InstanceLock.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

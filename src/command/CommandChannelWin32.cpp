@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandChannel.h"
+#include "command/CommandChannel.h"
 #include "common/WideText.h"
 
 namespace velnor {

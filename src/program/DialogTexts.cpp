@@ -1,4 +1,4 @@
-#include "win32/Win32DialogTexts.h"
+#include "program/DialogTexts.h"
 
 namespace velnor {
 
@@ -22,8 +22,14 @@ constexpr TextPair<DialogText> kTexts[] = {
      "それでも改善されない場合、製作者にメールで通告して下さい"},
     {DialogText::EndingWithoutSaving, "ending without saving the settings: %1",
      "設定を保存せずに終了します: %1"},
+    {DialogText::SettingsNotSaved, "the settings could not be saved: %1",
+     "設定を保存できませんでした: %1"},
+    {DialogText::SettingsNotRead, "the settings file cannot be read: %1",
+     "設定ファイルを読み込めません: %1"},
+    {DialogText::NotARegularFile, "not a regular file", "通常のファイルではありません"},
 };
-static_assert(ListsEveryMessage(kTexts, DialogText::EndingWithoutSaving));
+static_assert(ListsEveryMessage(kTexts, DialogText::NotARegularFile),
+              "kTexts must list every DialogText in order");
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "app/InstanceLock.h"
+#include "command/InstanceLock.h"
 
 #include <fcntl.h>
 #include <pwd.h>

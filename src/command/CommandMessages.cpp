@@ -1,8 +1,8 @@
-#include "app/CommandMessages.h"
+#include "command/CommandMessages.h"
 
 #include <cstdio>
 
-#include "app/CommandName.h"
+#include "command/CommandName.h"
 
 namespace velnor {
 
@@ -11,16 +11,13 @@ namespace {
 // In the order of CommandMessage (checked below).
 constexpr TextPair<CommandMessage> kTexts[] = {
     {CommandMessage::Usage,
-     "usage: " VELNOR_COMMAND_NAME " [--capture | --capture-window | --settings | --quit]\n"
+     "usage: " VELNOR_COMMAND_NAME " [%1]\n"
      "       " VELNOR_COMMAND_NAME " --help | --version\n"
      "\n"
      "Without arguments, starts VelnorTOOL. With a command, hands it to the copy\n"
      "that already runs for this user and ends:\n"
      "\n"
-     "  --capture         a shot of the whole screen, as Print Screen does\n"
-     "  --capture-window  a shot of the active window, as Alt+Print Screen does\n"
-     "  --settings        back to the settings window, as the tray menu's settings\n"
-     "  --quit            end the program, saving its settings, as the tray menu's exit\n"
+     "%2"
      "\n"
      "The capture commands print the path of the file written. They work while the\n"
      "program is resident (after the start button), not while the settings window\n"
@@ -28,16 +25,13 @@ constexpr TextPair<CommandMessage> kTexts[] = {
      "\n"
      "Exit status: 0 done, 1 not done (no running copy, or the reason printed),\n"
      "2 bad arguments.\n",
-     "使い方: " VELNOR_COMMAND_NAME " [--capture | --capture-window | --settings | --quit]\n"
+     "使い方: " VELNOR_COMMAND_NAME " [%1]\n"
      "        " VELNOR_COMMAND_NAME " --help | --version\n"
      "\n"
      "引数なしで VelnorTOOL を起動します。コマンドを付けると、このユーザーで既に\n"
      "起動されている VelnorTOOL にコマンドを渡して終了します:\n"
      "\n"
-     "  --capture         画面全体を撮影します (Print Screen キーと同じ)\n"
-     "  --capture-window  アクティブ画面を撮影します (Alt+Print Screen キーと同じ)\n"
-     "  --settings        設定画面に戻ります (タスクトレイのメニューの「設定」と同じ)\n"
-     "  --quit            設定を保存してプログラムを終了します (メニューの「終了」と同じ)\n"
+     "%2"
      "\n"
      "撮影するコマンドは保存したファイルのパスを出力します。撮影できるのは実行を\n"
      "開始してタスクトレイに常駐している間だけで、設定画面の表示中は撮影しません。\n"
@@ -73,30 +67,12 @@ constexpr TextPair<CommandMessage> kTexts[] = {
      "設定画面の表示中は撮影できません。実行を開始してタスクトレイに常駐させると撮影できます"},
     {CommandMessage::NoSaveFormat, "no file was written: no save format is chosen",
      "保存形式が選ばれていないため、ファイルを保存しませんでした"},
-    {CommandMessage::CannotCreate, "cannot create %1", "ファイル %1 を作成できません"},
-    {CommandMessage::CannotWrite, "cannot write %1", "ファイル %1 に書き込めません"},
-    {CommandMessage::OutOfMemory, "not enough memory for the shot",
-     "撮影のためのメモリが足りません"},
-    {CommandMessage::ShotFailed, "the shot failed", "撮影できませんでした"},
-    {CommandMessage::UntrustedPicture,
-     "the desktop portal's picture %1 is not this user's own file (it is a link, a pipe, a "
-     "file with a second name or another user's file): it was neither read nor removed",
-     "デスクトップポータルの画像 %1 はこのユーザー自身のファイルではありません"
-     " (リンク、パイプ、別名のあるファイル、または他のユーザーのファイル)"
-     "。読み込みも削除もしていません"},
     {CommandMessage::UnknownCommand, "the running copy does not know the command '%1'",
      "起動中の VelnorTOOL はコマンド '%1' に対応していません"},
     {CommandMessage::RunningWithoutLock, "running without the single-instance lock: %1",
      "多重起動防止用のロックなしで実行します: %1"},
     {CommandMessage::LockUnsafe, "the single-instance lock is not safe to use: %1",
      "多重起動防止用のロックファイルを安全に使えません: %1"},
-    {CommandMessage::SettingsNotSaved, "the settings could not be saved: %1",
-     "設定を保存できませんでした: %1"},
-    {CommandMessage::EndingWithoutSaving, "ending without saving the settings: %1",
-     "設定を保存せずに終了します: %1"},
-    {CommandMessage::SettingsNotRead, "the settings file cannot be read: %1",
-     "設定ファイルを読み込めません: %1"},
-    {CommandMessage::NotARegularFile, "not a regular file", "通常のファイルではありません"},
     {CommandMessage::NoDisplaySet,
      "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set (start VelnorTOOL in an "
      "X11 or Wayland desktop session, or set DISPLAY for X11 or WAYLAND_DISPLAY for Wayland)",
