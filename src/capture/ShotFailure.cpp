@@ -1,10 +1,7 @@
 #include "capture/ShotFailure.h"
 
+#include "common/ShownPath.h"
 #include "common/SystemReason.h"
-
-#ifdef _WIN32
-#include "common/WideText.h"
-#endif
 
 namespace velnor {
 
@@ -29,14 +26,6 @@ constexpr TextPair<ShotFailure::Kind> kTexts[] = {
 static_assert(ListsEveryMessage(kTexts, ShotFailure::Kind::Portal),
               "kTexts must list every ShotFailure::Kind in order");
 
-std::string Shown(const std::string& path) {
-#ifdef _WIN32
-  return ShownPath(path);
-#else
-  return path;
-#endif
-}
-
 std::string WithReason(std::string line, const std::string& reason) {
   return reason.empty() ? line : line + ": " + reason;
 }
@@ -47,14 +36,14 @@ std::string ShotFailureReason(const ShotFailure& failure) {
   if (failure.path.empty() || failure.reason.find(failure.path) != std::string::npos) {
     return failure.reason;
   }
-  return Shown(failure.path) + ": " + failure.reason;
+  return ShownPath(failure.path) + ": " + failure.reason;
 }
 
 std::string ShotFailureText(UserLanguage language, const ShotFailure& failure) {
   switch (failure.kind) {
     case ShotFailure::Kind::CannotCreate:
     case ShotFailure::Kind::CannotWrite:
-      return WithReason(TableText(kTexts, language, failure.kind, {Shown(failure.path)}),
+      return WithReason(TableText(kTexts, language, failure.kind, {ShownPath(failure.path)}),
                         SystemReason(failure.systemError, language));
     case ShotFailure::Kind::UntrustedPicture:
       return TableText(kTexts, language, failure.kind, {failure.path});

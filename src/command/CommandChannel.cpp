@@ -3,10 +3,7 @@
 #include <cstdlib>
 
 #include "common/PortalFailure.h"
-
-#ifdef _WIN32
-#include "common/WideText.h"
-#endif
+#include "common/ShownPath.h"
 
 namespace velnor {
 
@@ -18,20 +15,6 @@ std::string ErrorReply(std::string_view word, const std::string& detail) {
   return text;
 }
 
-namespace {
-
-// A path as the user reads it in the command's lines; on Windows the
-// program's "/" between folders is "\" there.
-std::string Shown(const std::string& path) {
-#ifdef _WIN32
-  return ShownPath(path);
-#else
-  return path;
-#endif
-}
-
-}  // namespace
-
 std::string ShotFailureReply(const ShotFailure& failure) {
   switch (failure.kind) {
     case ShotFailure::Kind::CannotCreate:
@@ -39,7 +22,7 @@ std::string ShotFailureReply(const ShotFailure& failure) {
       // "ERRNO PATH": the path runs to the end, whatever bytes it holds.
       return ErrorReply(
           failure.kind == ShotFailure::Kind::CannotCreate ? kReplyCannotCreate : kReplyCannotWrite,
-          std::to_string(failure.systemError) + " " + Shown(failure.path));
+          std::to_string(failure.systemError) + " " + ShownPath(failure.path));
     case ShotFailure::Kind::OutOfMemory:
       return ErrorReply(kReplyOutOfMemory);
     case ShotFailure::Kind::UntrustedPicture:

@@ -3,32 +3,15 @@
 #include "command/CommandChannel.h"
 #include "command/CommandLine.h"
 #include "command/ProgramCommand.h"
+#include "common/ShownPath.h"
 #include "program/ResidentMode.h"
 
-#ifdef _WIN32
-#include "common/WideText.h"
-#endif
-
 namespace velnor {
-
-namespace {
-
-// A shot's path as the user reads it in the command's lines; on Windows the
-// program's "/" between folders is "\" there.
-std::string Shown(const std::string& path) {
-#ifdef _WIN32
-  return ShownPath(path);
-#else
-  return path;
-#endif
-}
-
-}  // namespace
 
 CommandReply CaptureReply(const CaptureJob& job) {
   if (job.LastError.empty()) {
     if (job.LastPath.empty()) return {false, ErrorReply(kReplyNoSaveFormat)};
-    return {true, Shown(job.LastPath)};
+    return {true, ShownPath(job.LastPath)};
   }
   return {false, ShotFailureReply(job.LastShotFailure())};
 }

@@ -1,25 +1,13 @@
 #include "program/FatalError.h"
 
+#include "common/ShownPath.h"
 #include "common/SystemReason.h"
 #include "program/DialogTexts.h"
 #include "settings/SettingsErrors.h"
 
-#ifdef _WIN32
-#include "common/WideText.h"
-#endif
-
 namespace velnor {
 
 namespace {
-
-// The settings file as the system's users write it.
-std::string Shown(const std::string& path) {
-#ifdef _WIN32
-  return ShownPath(path);
-#else
-  return path;
-#endif
-}
 
 // What an error of the settings file adds: which line the log gives it, and
 // "FILE: REASON". Empty detail for any other error.
@@ -38,11 +26,11 @@ SettingsFileProblem SettingsFileProblemOf(const std::exception_ptr& error, UserL
                                    ? SystemReason(caught.SystemError, language)
                                    : DialogTextOf(DialogText::NotARegularFile, language);
     problem.logText = DialogText::SettingsNotRead;
-    problem.detail = Shown(caught.Path) + ": " + reason;
+    problem.detail = ShownPath(caught.Path) + ": " + reason;
   } catch (const ESettingsWriteError& caught) {
     const std::string reason =
         caught.SystemError != 0 ? SystemReason(caught.SystemError, language) : caught.Reason;
-    problem.detail = Shown(caught.Path) + (reason.empty() ? "" : ": " + reason);
+    problem.detail = ShownPath(caught.Path) + (reason.empty() ? "" : ": " + reason);
   } catch (...) {
   }
   return problem;

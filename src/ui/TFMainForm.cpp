@@ -22,8 +22,10 @@
 #include <array>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "program/ControlTable.h"
+#include "program/FitToCaptions.h"
 #include "ui/CompactTabStyle.h"
 #include "ui/TFMain.h"
 #include "ui/UiLanguage.h"
@@ -78,22 +80,6 @@ int GrownWidth(const ControlSpec& row, const QWidget* control) {
 void LimitTyping(QLineEdit* edit, int characters) {
   edit->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(characters)), edit));
-}
-
-// Fonts other than the designed ones need more room: a check box widens to
-// its text and, at the box's right edge, moves left instead.
-void FitCheckBox(QCheckBox* box) {
-  const int width = std::max(box->width(), box->sizeHint().width());
-  const int room = box->parentWidget()->width() - 6;
-  box->setGeometry(std::min(box->x(), room - width), box->y(), width, box->height());
-}
-
-// ... and a label that would run into the control to its right moves left.
-void KeepLeftOf(QWidget* label, int controlLeft) {
-  const int overlap = label->geometry().right() + 3 - controlLeft;
-  if (overlap > 0) {
-    label->move(label->x() - overlap, label->y());
-  }
 }
 
 // One control of `row`'s kind with its text, place and content; what every
@@ -174,7 +160,6 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent,
       box->setFont(PixelFont(row.font));
       box->setGeometry(PlaceOf(row));
       box->setChecked(row.initial != 0);
-      FitCheckBox(box);
       return box;
     }
     case ControlKind::Button: {
@@ -261,34 +246,22 @@ void TFMain::BuildControls() {
 
 void TFMain::FitToFonts() {
   const std::span<const ControlSpec> rows = AllControls();
-  // Check boxes designed in one column stay in one: when a longer caption
-  // had to move left to fit, the others move with it.
+  std::vector<PlacedControl> places;
+  places.reserve(rows.size());
   for (const ControlSpec& row : rows) {
-    if (row.kind != ControlKind::CheckBox) continue;
-    QWidget* const box = Widget(row.id);
-    for (const ControlSpec& other : rows) {
-      if (other.kind == ControlKind::CheckBox && other.parent == row.parent &&
-          other.place.left == row.place.left) {
-        box->move(std::min(box->x(), Widget(other.id)->x()), box->y());
-      }
-    }
+    const QRect place = Widget(row.id)->geometry();
+    places.push_back({place.x(), place.y(), place.width(), place.height()});
   }
-  // A label stays clear of the nearest field to its right on its line.
+  CaptionFit fit;
+  fit.checkBoxWidth = [this](const ControlSpec& row) { return Widget(row.id)->sizeHint().width(); };
+  fit.innerWidth = [this](ControlId parent) { return Widget(parent)->width(); };
+  fit.edgeMargin = 6;
+  fit.labelGap = 2;
+  FitToCaptions(places, fit);
   for (const ControlSpec& row : rows) {
-    if (row.kind != ControlKind::Label) continue;
-    QWidget* const label = Widget(row.id);
-    const QWidget* next = nullptr;
-    for (const ControlSpec& other : rows) {
-      if (other.parent != row.parent || other.kind == ControlKind::Label ||
-          other.place.left <= row.place.left) {
-        continue;
-      }
-      const QWidget* const control = Widget(other.id);
-      const bool sameLine =
-          control->y() <= label->geometry().bottom() && label->y() <= control->geometry().bottom();
-      if (sameLine && (next == nullptr || control->x() < next->x())) next = control;
-    }
-    if (next != nullptr) KeepLeftOf(label, next->x());
+    if (row.kind != ControlKind::CheckBox && row.kind != ControlKind::Label) continue;
+    const PlacedControl& place = places[static_cast<std::size_t>(row.id)];
+    Widget(row.id)->setGeometry(place.left, place.top, place.width, place.height);
   }
 }
 

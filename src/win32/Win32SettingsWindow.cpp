@@ -9,9 +9,11 @@
 #include <cwchar>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ResourceIds.h"
 #include "common/WideText.h"
+#include "program/FitToCaptions.h"
 #include "program/SettingsWindow.h"
 #include "win32/UnexpectedError.h"
 #include "win32/Win32Fonts.h"
@@ -412,52 +414,29 @@ RECT Win32SettingsWindow::PlaceOf(ControlId control) const {
 
 void Win32SettingsWindow::FitToFonts() {
   const std::span<const ControlSpec> rows = AllControls();
-  // Fonts other than the designed ones need more room: a check box widens
-  // to its caption and, at its group's right edge, moves left instead.
+  std::vector<PlacedControl> places;
+  places.reserve(rows.size());
   for (const ControlSpec& row : rows) {
-    if (row.kind != ControlKind::CheckBox) continue;
-    HWND box = Handle(row.id);
     const RECT place = PlaceOf(row.id);
-    const SIZE caption = TextExtent(box, FontOf(row), Wide(row.text, language_));
-    const int width = std::max<int>(place.right - place.left,
-                                    caption.cx + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16));
+    places.push_back({place.left, place.top, place.right - place.left, place.bottom - place.top});
+  }
+  CaptionFit fit;
+  fit.checkBoxWidth = [this](const ControlSpec& row) {
+    const SIZE caption = TextExtent(Handle(row.id), FontOf(row), Wide(row.text, language_));
+    return static_cast<int>(caption.cx) + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16);
+  };
+  fit.innerWidth = [this](ControlId parent) {
     RECT inner;
-    GetClientRect(GetParent(box), &inner);
-    const int left = std::min<int>(place.left, inner.right - Scaled(6) - width);
-    MoveWindow(box, left, place.top, width, place.bottom - place.top, FALSE);
-  }
-  // Check boxes designed in one column stay in one.
+    GetClientRect(Handle(parent), &inner);
+    return static_cast<int>(inner.right);
+  };
+  fit.edgeMargin = Scaled(6);
+  fit.labelGap = Scaled(3);
+  FitToCaptions(places, fit);
   for (const ControlSpec& row : rows) {
-    if (row.kind != ControlKind::CheckBox) continue;
-    RECT place = PlaceOf(row.id);
-    for (const ControlSpec& other : rows) {
-      if (other.kind == ControlKind::CheckBox && other.parent == row.parent &&
-          other.place.left == row.place.left) {
-        place.left = std::min(place.left, PlaceOf(other.id).left);
-      }
-    }
-    SetWindowPos(Handle(row.id), nullptr, place.left, place.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  // A label stays clear of the nearest control to its right on its line.
-  for (const ControlSpec& row : rows) {
-    if (row.kind != ControlKind::Label) continue;
-    const RECT label = PlaceOf(row.id);
-    int nextLeft = -1;
-    for (const ControlSpec& other : rows) {
-      if (other.parent != row.parent || other.kind == ControlKind::Label ||
-          other.place.left <= row.place.left) {
-        continue;
-      }
-      const RECT control = PlaceOf(other.id);
-      const bool sameLine = control.top < label.bottom && label.top < control.bottom;
-      if (sameLine && (nextLeft < 0 || control.left < nextLeft)) nextLeft = control.left;
-    }
-    const int overlap = nextLeft < 0 ? 0 : label.right + Scaled(3) - nextLeft;
-    if (overlap > 0) {
-      SetWindowPos(Handle(row.id), nullptr, label.left - overlap, label.top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (row.kind != ControlKind::CheckBox && row.kind != ControlKind::Label) continue;
+    const PlacedControl& place = places[static_cast<std::size_t>(row.id)];
+    MoveWindow(Handle(row.id), place.left, place.top, place.width, place.height, FALSE);
   }
 }
 

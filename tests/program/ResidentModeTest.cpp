@@ -16,6 +16,7 @@
 #include "image/Bitmap.h"
 #include "settings/SettingsErrors.h"
 #include "support/FakeScreenSource.h"
+#include "support/FakeWindowLink.h"
 
 namespace velnor {
 namespace {
@@ -87,36 +88,7 @@ class FakeFrontEnd final : public ResidentFrontEnd, public HotKeySource {
   void PrintLogLine(const std::string& text) override { logLines.push_back(text); }
 };
 
-class FakeWindow final : public WindowLink {
- public:
-  ResidentMode* mode = nullptr;
-
-  bool cursor = false;
-  bool interval = false;
-  bool activeWindow = false;
-  bool storeFails = false;
-  int stores = 0;
-  // What each save saw of the busy flag.
-  std::vector<bool> busyAtSave;
-
-  bool CursorOptionOn() const override { return cursor; }
-  bool IntervalShotsOn() const override { return interval; }
-  bool ActiveWindowShotsOn() const override { return activeWindow; }
-  // The window's own rules tell resident mode, as its check boxes do.
-  void SetCursorOption(bool on) override {
-    cursor = on;
-    static_cast<ResidentLink*>(mode)->CursorOptionSwitched(on);
-  }
-  void SetIntervalShots(bool on) override {
-    interval = on;
-    static_cast<ResidentLink*>(mode)->IntervalShotsSwitched(on);
-  }
-  void SaveSettings() override { busyAtSave.push_back(mode->Job().Capturing); }
-  void StoreCount() override {
-    ++stores;
-    if (storeFails) throw ESettingsWriteError("setting.ini", 28);
-  }
-};
+using FakeWindow = test::FakeWindowLink;
 
 class ResidentCore : public ::testing::Test {
  protected:

@@ -15,32 +15,13 @@
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"
 #include "support/FakeScreenSource.h"
+#include "support/FakeWindowLink.h"
 #include "win32/Win32ResidentFrontEnd.h"
 
 namespace velnor {
 namespace {
 
-class FakeWindow final : public WindowLink {
- public:
-  ResidentMode* mode = nullptr;
-  bool cursor = false;
-  bool interval = false;
-  bool activeWindow = false;
-
-  bool CursorOptionOn() const override { return cursor; }
-  bool IntervalShotsOn() const override { return interval; }
-  bool ActiveWindowShotsOn() const override { return activeWindow; }
-  void SetCursorOption(bool on) override {
-    cursor = on;
-    static_cast<ResidentLink*>(mode)->CursorOptionSwitched(on);
-  }
-  void SetIntervalShots(bool on) override {
-    interval = on;
-    static_cast<ResidentLink*>(mode)->IntervalShotsSwitched(on);
-  }
-  void SaveSettings() override {}
-  void StoreCount() override {}
-};
+using FakeWindow = test::FakeWindowLink;
 
 // Handles the messages waiting now.
 void Pump() {

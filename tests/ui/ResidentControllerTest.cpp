@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "command/ProgramCommands.h"
 #include "common/SystemReason.h"
 #include "common/UserLanguage.h"
 #include "image/Bitmap.h"
