@@ -109,7 +109,7 @@ TEST(PngBands, OneBandIsTheSingleStream) {
 
   zng_stream z{};
   ASSERT_EQ(zng_deflateInit(&z, 7), Z_OK);
-  Bytes reference(zng_deflateBound(&z, scanlines.size()));
+  Bytes reference(zng_deflateBound(&z, static_cast<unsigned long>(scanlines.size())));
   z.next_in = scanlines.data();
   z.avail_in = static_cast<std::uint32_t>(scanlines.size());
   z.next_out = reference.data();
