@@ -63,6 +63,12 @@ add_custom_command(
 add_custom_target(velnor_man_pages ALL DEPENDS ${velnor_man_pages} ${velnor_changelog})
 install(FILES data/debian/copyright ${velnor_changelog}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velnortool)
+# The carried zlib-ng linked into the programs, which lintian would report
+# as an embedded zlib.
+if(NOT VELNOR_SYSTEM_ZLIB_NG)
+  install(FILES data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME velnortool)
+endif()
 
 # The desktop's view of the tray program: its launcher, its entry in the
 # software catalogue and its icon. A build without the tray program has none.

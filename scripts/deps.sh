@@ -33,10 +33,11 @@ VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES libc-l10n locales"
 VELNOR_TEST_PACKAGES="$VELNOR_TEST_PACKAGES appstream groff-base man-db lintian shellcheck"
 
 # The Windows build of the core (the windows preset): mingw-w64 with the
-# posix thread model, static zlib for it, nasm for libjpeg-turbo's SIMD
-# code, Pillow to make the program's icon file from its PNG pictures, Wine
-# to run the cross-built tests, nsis for the installer (python3's zipfile
-# packs the zip).
+# posix thread model, static zlib for its tests (the decoder of the PNG
+# files; the program's deflate is the carried zlib-ng), nasm for
+# libjpeg-turbo's SIMD code, Pillow to make the program's icon file from its
+# PNG pictures, Wine to run the cross-built tests, nsis for the installer
+# (python3's zipfile packs the zip).
 # shellcheck disable=SC2034
 VELNOR_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm
   python3-pil wine64 wine nsis python3"

@@ -93,7 +93,7 @@ velnor_shared_tests(jpeg_tests writers/jpeg/EncodeJpegDataTest.cpp
 target_link_libraries(jpeg_tests PRIVATE velnor_jpeg)
 velnor_shared_tests(png_tests writers/png/PngInspection.cpp writers/png/PngChunkStreamTest.cpp
   writers/png/PngBandsTest.cpp writers/png/PngIdatTest.cpp writers/png/PngPixelsTest.cpp)
-target_link_libraries(png_tests PRIVATE velnor_png ZLIB::ZLIB)
+target_link_libraries(png_tests PRIVATE velnor_png zlib-ng::zlib ZLIB::ZLIB)
 
 # The settings window made with the system's controls, under Wine: the
 # control table's rows as windows, and the rules acting through them.

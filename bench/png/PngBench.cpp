@@ -1,15 +1,16 @@
 // Cost of saving a captured 32-bit screen as PNG (what a shot does), stage by
 // stage, at three screen sizes: reading the bitmap into the pixel store,
-// turning the stored rows into Sub-filtered scanlines, zlib level 7 alone
-// over those scanlines, and the whole writer (a new object, the bitmap
+// turning the stored rows into Sub-filtered scanlines, deflate level 7 alone
+// over those scanlines (zlib-ng, which the writer uses, and the system's zlib
+// for comparison), and the whole writer (a new object, the bitmap
 // assigned, the file written) into memory, onto a tmpfs and onto disk, and
 // the whole writer with 1, 2 and 4 threads against the single stream.
 // MB/s counts the picture's 24-bit pixels (width x height x 3), not the file.
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
-#include <algorithm>
+#include <zlib-ng.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZlibDeflate.h"
 #include "common/ByteStream.h"
 #include "support/DesktopFixture.h"
 #include "support/ScratchFolder.h"
@@ -45,7 +47,7 @@ void CountPixels(benchmark::State& state, const Bitmap& bitmap, std::size_t file
 }
 
 // Every scanline (filter byte and Sub-filtered row), top row first, as the
-// encoder hands them to zlib.
+// encoder hands them to deflate.
 std::vector<std::uint8_t> SubFilteredScanlines(TPNGObject& png) {
   const TChunkIHDR& header = png.HeaderChunk();
   const std::size_t length = std::size_t{header.Width} * 3;
@@ -98,24 +100,35 @@ void BM_PngDeflateLevel7Alone(benchmark::State& state) {
   std::vector<std::uint8_t> out(65535);
   std::size_t compressed = 0;
   for (auto _ : state) {
-    z_stream z{};
-    deflateInit(&z, 7);
+    zng_stream z{};
+    zng_deflateInit(&z, 7);
     z.next_in = scanlines.data();
-    z.avail_in = static_cast<uInt>(scanlines.size());
+    z.avail_in = static_cast<std::uint32_t>(scanlines.size());
     compressed = 0;
     int result = Z_OK;
     while (result != Z_STREAM_END) {
       z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      result = deflate(&z, Z_FINISH);
+      z.avail_out = static_cast<std::uint32_t>(out.size());
+      result = zng_deflate(&z, Z_FINISH);
       compressed += out.size() - z.avail_out;
     }
-    deflateEnd(&z);
+    zng_deflateEnd(&z);
   }
   CountPixels(state, bitmap, compressed);
 }
 
-// zlib as the writer feeds it: whole rows in batches of about 32 KiB with
+// The same with the system's zlib (the writer's library until zlib-ng).
+void BM_PngDeflateLevel7AloneZlib(benchmark::State& state) {
+  const Bitmap bitmap = Fixture(state);
+  TPNGObject png;
+  png.AssignBitmap(bitmap);
+  const std::vector<std::uint8_t> scanlines = SubFilteredScanlines(png);
+  std::size_t compressed = 0;
+  for (auto _ : state) compressed = bench::DeflateWithZlib(scanlines.data(), scanlines.size(), 7);
+  CountPixels(state, bitmap, compressed);
+}
+
+// zlib-ng as the writer feeds it: whole rows in batches of about 32 KiB with
 // Z_NO_FLUSH, then Z_FINISH. The same compressed bytes as all at once.
 void BM_PngDeflateLevel7Batched(benchmark::State& state) {
   const Bitmap bitmap = Fixture(state);
@@ -128,31 +141,31 @@ void BM_PngDeflateLevel7Batched(benchmark::State& state) {
   std::vector<std::uint8_t> out(65535);
   std::size_t compressed = 0;
   for (auto _ : state) {
-    z_stream z{};
-    deflateInit(&z, 7);
+    zng_stream z{};
+    zng_deflateInit(&z, 7);
     compressed = 0;
     z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
+    z.avail_out = static_cast<std::uint32_t>(out.size());
     for (std::size_t at = 0; at < scanlines.size(); at += batch) {
       z.next_in = scanlines.data() + at;
-      z.avail_in = static_cast<uInt>(std::min(batch, scanlines.size() - at));
+      z.avail_in = static_cast<std::uint32_t>(std::min(batch, scanlines.size() - at));
       while (z.avail_in > 0) {
-        deflate(&z, Z_NO_FLUSH);
+        zng_deflate(&z, Z_NO_FLUSH);
         if (z.avail_out == 0) {
           compressed += out.size();
           z.next_out = out.data();
-          z.avail_out = static_cast<uInt>(out.size());
+          z.avail_out = static_cast<std::uint32_t>(out.size());
         }
       }
     }
     int result = Z_OK;
     while (result != Z_STREAM_END) {
-      result = deflate(&z, Z_FINISH);
+      result = zng_deflate(&z, Z_FINISH);
       compressed += out.size() - z.avail_out;
       z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
+      z.avail_out = static_cast<std::uint32_t>(out.size());
     }
-    deflateEnd(&z);
+    zng_deflateEnd(&z);
   }
   CountPixels(state, bitmap, compressed);
 }
@@ -185,8 +198,8 @@ std::map<std::string, double> ThreadRuntimes() {
 }
 
 // The whole writer into memory on a pool of its own with range(2) threads
-// (the caller counted); 0: one band, that is the single zlib stream the
-// writer made before it used bands. Wall time, and the processor time of
+// (the caller counted); 0: one band, that is the single stream the writer
+// made before it used bands. Wall time, and the processor time of
 // the whole process, every thread counted.
 void BM_PngWriterThreads(benchmark::State& state) {
   const Bitmap bitmap = Fixture(state);
@@ -256,6 +269,7 @@ void BM_PngWriter_FileDisk(benchmark::State& state) {
 BENCHMARK(BM_PngAssignBitmap)->Apply(ApplySizes);
 BENCHMARK(BM_PngConvertAndSubFilter)->Apply(ApplySizes);
 BENCHMARK(BM_PngDeflateLevel7Alone)->Apply(ApplySizes);
+BENCHMARK(BM_PngDeflateLevel7AloneZlib)->Apply(ApplySizes);
 BENCHMARK(BM_PngDeflateLevel7Batched)
     ->Args({1920, 1080, 32 << 10})
     ->Args({1920, 1080, 256 << 10})

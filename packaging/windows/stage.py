@@ -6,14 +6,16 @@ Usage: stage.py FOLDER ZIP EXE README LICENCES...
 FOLDER is made afresh with VelnorTOOL.exe, README.txt, licenses/ and the
 installer's list of the licence files (licenses.nsh); ZIP
 holds the same files under a top folder "VelnorTOOL/". Each LICENCES entry
-is NAME=PATH (a file) or NAME=ARCHIVE.tar.xz:MEMBER (a file inside a tar
-archive, such as the carried libjpeg-turbo source). Texts get Windows line
+is NAME=PATH (a file) or NAME=ARCHIVE.tar.xz:MEMBER or
+NAME=ARCHIVE.tar.gz:MEMBER (a file inside a tar archive, such as the carried
+libjpeg-turbo and zlib-ng sources). Texts get Windows line
 ends, so that they read well in Notepad; the readme also a UTF-8 mark, so
 that older Notepads read its Japanese as UTF-8. The zip's entries carry
 a fixed time, so the same files always give the same zip.
 """
 
 import os
+import re
 import shutil
 import sys
 import tarfile
@@ -30,10 +32,10 @@ def windows_text(data, mark=False):
 
 
 def licence_bytes(source):
-    archive, _, member = source.partition(".tar.xz:")
-    if member:
-        with tarfile.open(archive + ".tar.xz") as tar:
-            return tar.extractfile(member).read()
+    archive = re.match(r"(.*\.tar\.(?:xz|gz)):(.+)$", source)
+    if archive:
+        with tarfile.open(archive.group(1)) as tar:
+            return tar.extractfile(archive.group(2)).read()
     with open(source, "rb") as file:
         return file.read()
 

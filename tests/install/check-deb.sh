@@ -61,7 +61,7 @@ if [ "$mode" = --inspect ]; then
   # One package name a line, versions and alternatives' bars dropped.
   printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | sort -u > "$work/depends"
   for library in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-shm0 libxcb-xfixes0 \
-      libxcb-randr0 libxcb-keysyms1 libjpeg62-turbo zlib1g libc6 libstdc++6 libwayland-client0 \
+      libxcb-randr0 libxcb-keysyms1 libjpeg62-turbo libc6 libstdc++6 libwayland-client0 \
       libqt6dbus6; do
     grep -qxF "$library" "$work/depends" || fail "Depends lacks $library"
   done
@@ -94,14 +94,17 @@ if [ "$mode" = --inspect ]; then
   for program in velnortool velnortool-shot; do
     file "$work/tree/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
   done
-  # The libraries Debian updates for security are shared, not copied in.
+  # The libraries Debian updates for security are shared, not copied in
+  # (zlib-ng, which Debian 12 does not package, is linked in).
   needed=$(objdump -p "$work/tree/usr/bin/velnortool-shot" | awk '$1 == "NEEDED" { print $2 }')
-  for library in libjpeg.so.62 libz.so.1 libxcb.so.1; do
+  for library in libjpeg.so.62 libxcb.so.1; do
     grep -qxF "$library" <<< "$needed" || fail "velnortool-shot does not link $library shared"
   done
   gzip -t "$work/tree/usr/share/doc/velnortool/changelog.gz" || fail "changelog.gz is not gzip"
   grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$work/tree/usr/share/doc/velnortool/copyright" || fail "copyright is not machine-readable"
+  grep -q '^Files: third_party/zlib-ng/\*' "$work/tree/usr/share/doc/velnortool/copyright" ||
+    fail "copyright does not name zlib-ng, which is linked in"
 
   if command -v lintian > /dev/null; then
     # Errors and warnings fail; information and pedantic tags do not.

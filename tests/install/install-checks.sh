@@ -27,6 +27,7 @@ usr/share/man/ja/man1/velnortool.1.gz
 usr/share/man/ja/man1/velnortool-shot.1.gz
 usr/share/doc/velnortool/copyright
 usr/share/doc/velnortool/changelog.gz
+usr/share/lintian/overrides/velnortool
 EOF
 }
 

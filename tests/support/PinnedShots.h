@@ -72,12 +72,14 @@ struct PinnedShot {
 };
 // Hashes of the files as the writers produced them before any speed work,
 // except the PNG files at 32 and 16 bits: their image data is compressed
-// in bands since (the 8-bit part is small enough to stay one band).
+// in bands since (the 8-bit part is small enough to stay one band). The
+// 32-bit PNG changed again when zlib-ng replaced zlib as its deflate; the two
+// smaller PNG files came out the same from both libraries.
 inline constexpr PinnedShot kPinnedShots[] = {
     {32, 0, 100, "273f6f1306b4e4e71ebb7864827dcbacb49464cead7f72608c28cc829603c1f5"},
     {32, 1, 90, "f5e26c294d00b9d329396cb7d4206982765eefa6788013d10aaca01ab81ad1e9"},
     {32, 1, 100, "6e9d73bcb4451390bba6205090e430eef3f4e133c15e6c33c18b3b31dda866f5"},
-    {32, 2, 100, "96024cb8ac09aae753ca6a72b37bc21a3ffeb5ffacac2f2530b3d4c6a5a14045"},
+    {32, 2, 100, "2536b67ed041f1d8f42605864ad38c9bc66bda95005d03b1d7d08c0d4ce026f3"},
     {16, 0, 100, "b438c032d8c6a83b827de115f6bffb4c9e5bb026a75e35800affd1f84c1a759c"},
     {16, 1, 90, "58a47528145b989a1ee04e51c49371c33e8143e03b7f3d9d6b0bc77a740e2725"},
     {16, 2, 100, "4270fc922c5ea77937317667b43d732c982433f534ecd3f126c4dc3bd8d4db9d"},

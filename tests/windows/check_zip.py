@@ -6,8 +6,8 @@ Usage: check_zip.py ZIP EXE OBJDUMP
 The zip holds exactly the program, the readme and the licences under one
 top folder; its program is the one built; the texts read well on Windows
 (CRLF line ends, the readme as UTF-8 with its mark, in both languages);
-and the program imports no DLL but the system's, so it runs from the zip's
-folder alone.
+the program's deflate is zlib-ng, whose licence is there; and the program
+imports no DLL but the system's, so it runs from the zip's folder alone.
 """
 
 import subprocess
@@ -20,7 +20,7 @@ EXPECTED = {
     "VelnorTOOL/licenses/VelnorTOOL.txt",
     "VelnorTOOL/licenses/libjpeg-turbo-LICENSE.md",
     "VelnorTOOL/licenses/libjpeg-turbo-README.ijg",
-    "VelnorTOOL/licenses/zlib.txt",
+    "VelnorTOOL/licenses/zlib-ng-LICENSE.md",
     "VelnorTOOL/licenses/mingw-w64-runtime-winpthreads.txt",
     "VelnorTOOL/licenses/gcc-libgcc-libstdc++.txt",
 }
@@ -30,7 +30,8 @@ LICENCE_WORDS = {
     "VelnorTOOL.txt": b"VelnorTOOL developers",
     "libjpeg-turbo-LICENSE.md": b"libjpeg-turbo Licenses",
     "libjpeg-turbo-README.ijg": b"Independent JPEG Group",
-    "zlib.txt": b"Jean-loup Gailly",
+    # zlib-ng's own: the zlib licence with its years.
+    "zlib-ng-LICENSE.md": b"(C) 1995-2024 Jean-loup Gailly and Mark Adler",
     "mingw-w64-runtime-winpthreads.txt": b"winpthreads",
     "gcc-libgcc-libstdc++.txt": b"GCC RUNTIME LIBRARY EXCEPTION",
 }
@@ -80,6 +81,14 @@ def main(zip_path, exe, objdump):
     for name, word in LICENCE_WORDS.items():
         if word not in contents.get("VelnorTOOL/licenses/" + name, b""):
             faults.append(f"licenses/{name}: no {word!r}")
+
+    # The deflate linked in is zlib-ng's, whose licence travels; no other
+    # zlib is, since its licence does not.
+    program = contents.get("VelnorTOOL/VelnorTOOL.exe", b"")
+    if b" deflate 1.3.1 Copyright 1995-2024 " not in program:
+        faults.append("the program carries no zlib-ng 2.2.2 deflate")
+    if b" deflate 1.2." in program:
+        faults.append("the program carries a zlib whose licence the zip lacks")
 
     dlls = imported_dlls(objdump, exe)
     if not dlls or not dlls <= SYSTEM_DLLS:

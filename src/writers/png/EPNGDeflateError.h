@@ -4,8 +4,8 @@
 
 namespace velnor {
 
-// zlib refused to start or to go on compressing the image data (bad settings,
-// no memory for its state). The encoder stops at once; what was written
+// Deflate refused to start or to go on compressing the image data (bad
+// settings, no memory for its state). The encoder stops at once; what was written
 // until then stays in the output.
 class EPNGDeflateError : public VelnorError {
  public:

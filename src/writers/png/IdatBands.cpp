@@ -1,6 +1,6 @@
 #include "writers/png/IdatBands.h"
 
-#include <zlib.h>
+#include <zlib-ng.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,9 +22,9 @@ namespace velnor {
 
 namespace {
 
-// Scanlines go to zlib in batches of about this many bytes (whole rows, at
-// least one): few calls, and the batch stays in the cache while zlib copies
-// it. zlib's output does not depend on how its input is split.
+// Scanlines go to deflate in batches of about this many bytes (whole rows,
+// at least one): few calls, and the batch stays in the cache while deflate
+// copies it. The deflate output does not depend on how its input is split.
 constexpr std::size_t kBatchBytes = std::size_t{32} * 1024;
 // The deflate window: how far back a match may reach.
 constexpr std::size_t kWindowBytes = std::size_t{32} * 1024;
@@ -38,19 +38,19 @@ constexpr std::size_t kOutputStep = std::size_t{64} * 1024;
 class BandStream {
  public:
   BandStream(int level, bool zlibWrapper) {
-    if (deflateInit2(&stream_, level, Z_DEFLATED, zlibWrapper ? 15 : -15, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    if (zng_deflateInit2(&stream_, level, Z_DEFLATED, zlibWrapper ? 15 : -15, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
       throw EPNGDeflateError();
     }
   }
-  ~BandStream() { deflateEnd(&stream_); }
+  ~BandStream() { zng_deflateEnd(&stream_); }
   BandStream(const BandStream&) = delete;
   BandStream& operator=(const BandStream&) = delete;
 
-  z_stream& Stream() { return stream_; }
+  zng_stream& Stream() { return stream_; }
 
  private:
-  z_stream stream_{};
+  zng_stream stream_{};
 };
 
 struct Band {
@@ -103,7 +103,7 @@ class BandCompressor {
     Feed(nullptr, 0, last_ ? Z_FINISH : Z_SYNC_FLUSH);
     band_.output.resize(filled_);
     // The zlib header's stream keeps the checksum itself.
-    if (first_) band_.adler = static_cast<std::uint32_t>(stream_.Stream().adler);
+    if (first_) band_.adler = stream_.Stream().adler;
   }
 
  private:
@@ -127,22 +127,23 @@ class BandCompressor {
     for (std::size_t i = 0; i < rowsBack; ++i)
       AppendScanline(before.data() + i * scanline, start + i);
     const std::size_t size = std::min(before.size(), kWindowBytes);
-    if (deflateSetDictionary(&stream_.Stream(), before.data() + before.size() - size,
-                             static_cast<uInt>(size)) != Z_OK) {
+    if (zng_deflateSetDictionary(&stream_.Stream(), before.data() + before.size() - size,
+                                 static_cast<std::uint32_t>(size)) != Z_OK) {
       throw EPNGDeflateError();
     }
   }
 
   void Feed(const std::uint8_t* data, std::size_t size, int flush) {
     if (!first_ && size > 0) {
-      band_.adler = static_cast<std::uint32_t>(adler32_z(band_.adler, data, size));
+      band_.adler = zng_adler32_z(band_.adler, data, size);
     }
     band_.rawBytes += size;
-    z_stream& z = stream_.Stream();
+    zng_stream& z = stream_.Stream();
     do {
-      const std::size_t piece = std::min<std::size_t>(size, std::numeric_limits<uInt>::max());
+      const std::size_t piece =
+          std::min<std::size_t>(size, std::numeric_limits<std::uint32_t>::max());
       z.next_in = data;
-      z.avail_in = static_cast<uInt>(piece);
+      z.avail_in = static_cast<std::uint32_t>(piece);
       data += piece;
       size -= piece;
       const int pieceFlush = size > 0 ? Z_NO_FLUSH : flush;
@@ -150,14 +151,14 @@ class BandCompressor {
         std::vector<std::uint8_t>& out = band_.output;
         if (out.size() - filled_ < kOutputStep) out.resize(filled_ + kOutputStep);
         const std::size_t room =
-            std::min<std::size_t>(out.size() - filled_, std::numeric_limits<uInt>::max());
+            std::min<std::size_t>(out.size() - filled_, std::numeric_limits<std::uint32_t>::max());
         z.next_out = out.data() + filled_;
-        z.avail_out = static_cast<uInt>(room);
-        const int result = deflate(&z, pieceFlush);
+        z.avail_out = static_cast<std::uint32_t>(room);
+        const int result = zng_deflate(&z, pieceFlush);
         filled_ += room - z.avail_out;
         if (result == Z_STREAM_END) break;
         if (result != Z_OK) throw EPNGDeflateError();
-        // All input taken and, for a flush, all output out (zlib says so by
+        // All input taken and, for a flush, all output out (deflate says so by
         // leaving room in the buffer).
         if (z.avail_in == 0 && (pieceFlush == Z_NO_FLUSH || z.avail_out > 0) &&
             pieceFlush != Z_FINISH) {
@@ -301,9 +302,9 @@ void IdatBands::Encode(const Rows& rows, int level, std::size_t bandRows, Worker
       Band* band = job->Finished(handed, !ranOne);
       if (band == nullptr) break;
       consume(band->output.data(), band->output.size());
-      adler = handed == 0 ? band->adler
-                          : static_cast<std::uint32_t>(adler32_combine(
-                                adler, band->adler, static_cast<z_off_t>(band->rawBytes)));
+      adler = handed == 0
+                  ? band->adler
+                  : zng_adler32_combine(adler, band->adler, static_cast<z_off64_t>(band->rawBytes));
       band->output = {};
       ++handed;
     }

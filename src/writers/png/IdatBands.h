@@ -1,8 +1,10 @@
 #pragma once
 // The image data's zlib stream, made in bands of rows on several threads.
-// Each band is its own deflate stream at the same level; every band but the
-// first starts with the 32 KiB of scanlines before it as its dictionary and
-// every band but the last ends on a byte boundary (a sync flush), so the
+// Each band is its own deflate stream at the same level, compressed by
+// zlib-ng (its native zng_ interface, the same release in both editions, so
+// the same pixels give the same bytes on Linux and Windows); every band but
+// the first starts with the 32 KiB of scanlines before it as its dictionary
+// and every band but the last ends on a byte boundary (a sync flush), so the
 // bands' outputs joined in order are one valid zlib stream: the first band
 // carries the zlib header, and the trailer's checksum is combined from the
 // bands'. A single band is exactly the plain one-stream encoding.
@@ -45,7 +47,7 @@ class IdatBands {
   // PlanBandRows chooses), using the pool's threads and the calling one, and
   // hands the zlib stream to `consume` in order while later bands are still
   // being compressed. Returns once no thread works on the rows any more.
-  // Throws EPNGDeflateError when zlib fails in any band, and passes on
+  // Throws EPNGDeflateError when deflate fails in any band, and passes on
   // whatever `consume` or a band throws.
   static void Encode(const Rows& rows, int level, std::size_t bandRows, WorkerPool& pool,
                      const Consumer& consume);

@@ -32,7 +32,7 @@ class TChunkIDAT final : public TChunk {
 
   // Writes the IDAT run for the owning image. Every IDAT chunk but the last
   // carries exactly IdatLimit bytes; none is empty. Throws EPNGDeflateError
-  // when zlib fails and EPNGHeaderNotPresent when the header does not
+  // when deflate fails and EPNGHeaderNotPresent when the header does not
   // describe its pixel store.
   bool WriteChunk(ByteStream& stream) override;
 

@@ -2,7 +2,7 @@
 // any number of threads give one valid zlib stream of the same pixels, a
 // single band is the plain single stream, and failures reach the caller.
 
-#include <zlib.h>
+#include <zlib-ng.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -98,8 +98,8 @@ TEST(PngBands, EveryLayoutAndThreadCountGivesTheSamePixels) {
   }
 }
 
-// One band is byte for byte what a single zlib stream at level 7 makes of
-// the same scanlines; the size's own choice really splits this picture.
+// One band is byte for byte what a single zlib-ng stream at level 7 makes
+// of the same scanlines; the size's own choice really splits this picture.
 TEST(PngBands, OneBandIsTheSingleStream) {
   WorkerPool pool(WorkerPool::DefaultParticipants());
   TPNGObject png;
@@ -107,16 +107,16 @@ TEST(PngBands, OneBandIsTheSingleStream) {
   const Bytes single = IdatData(ParseChunks(Encode(png, kHeight, pool)));
   const Bytes scanlines = Inflate(single);
 
-  z_stream z{};
-  ASSERT_EQ(deflateInit(&z, 7), Z_OK);
-  Bytes reference(deflateBound(&z, static_cast<uLong>(scanlines.size())));
-  z.next_in = const_cast<Bytef*>(scanlines.data());
-  z.avail_in = static_cast<uInt>(scanlines.size());
+  zng_stream z{};
+  ASSERT_EQ(zng_deflateInit(&z, 7), Z_OK);
+  Bytes reference(zng_deflateBound(&z, static_cast<unsigned long>(scanlines.size())));
+  z.next_in = scanlines.data();
+  z.avail_in = static_cast<std::uint32_t>(scanlines.size());
   z.next_out = reference.data();
-  z.avail_out = static_cast<uInt>(reference.size());
-  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  z.avail_out = static_cast<std::uint32_t>(reference.size());
+  ASSERT_EQ(zng_deflate(&z, Z_FINISH), Z_STREAM_END);
   reference.resize(z.total_out);
-  deflateEnd(&z);
+  zng_deflateEnd(&z);
   EXPECT_TRUE(single == reference) << "one band differs from the single stream";
 
   const Bytes banded = IdatData(ParseChunks(Encode(png, 0, pool)));

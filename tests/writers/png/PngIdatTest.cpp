@@ -1,6 +1,6 @@
 // The image data encoder: row filter choice, the IDAT run and its zlib stream.
 
-#include <zlib.h>
+#include <zlib-ng.h>
 
 #include <cstdint>
 #include <optional>
@@ -153,7 +153,7 @@ TEST(PngIdatRun, ExactMultipleOfTheLimitGivesNoEmptyChunk) {
   }
 }
 
-// The image data is exactly the zlib stream (level 7, default window) of the
+// The image data is exactly zlib-ng's stream (level 7, default window) of the
 // Sub-filtered scanlines, each fed as its filter byte and then its row, the
 // way a row-at-a-time encoder would: batching rows must not change a byte.
 TEST(PngIdatRun, DataIsTheLevel7StreamOfSubFilteredScanlines) {
@@ -165,18 +165,18 @@ TEST(PngIdatRun, DataIsTheLevel7StreamOfSubFilteredScanlines) {
   TPNGObject png;
   png.AssignBitmap(MakeTruecolourBitmap(width, height, PixelFormat::Xrgb32(), colour));
 
-  z_stream z{};
-  ASSERT_EQ(deflateInit(&z, 7), Z_OK);
+  zng_stream z{};
+  ASSERT_EQ(zng_deflateInit(&z, 7), Z_OK);
   Bytes expected;
   Bytes buffer(65535);
   auto feed = [&](const std::uint8_t* data, std::size_t size, int flush) {
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
+    z.next_in = data;
+    z.avail_in = static_cast<std::uint32_t>(size);
     int result;
     do {
       z.next_out = buffer.data();
-      z.avail_out = static_cast<uInt>(buffer.size());
-      result = deflate(&z, flush);
+      z.avail_out = static_cast<std::uint32_t>(buffer.size());
+      result = zng_deflate(&z, flush);
       expected.insert(expected.end(), buffer.begin(),
                       buffer.begin() + static_cast<std::ptrdiff_t>(buffer.size() - z.avail_out));
     } while (z.avail_in > 0 || (flush == Z_FINISH && result != Z_STREAM_END));
@@ -199,7 +199,7 @@ TEST(PngIdatRun, DataIsTheLevel7StreamOfSubFilteredScanlines) {
     feed(sub.data(), sub.size(), Z_NO_FLUSH);
   }
   feed(nullptr, 0, Z_FINISH);
-  deflateEnd(&z);
+  zng_deflateEnd(&z);
 
   EXPECT_TRUE(IdatData(ParseChunks(WriteToMemory(png))) == expected)
       << "image data differs from the reference zlib stream";
