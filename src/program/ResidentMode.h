@@ -106,6 +106,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   // --- CaptureHost -------------------------------------------------------------------
   void SetTrayIcon(TrayIconKind icon) override;
   bool CursorOptionOn() override;
+  void ShotCountTaken() override;
 
  private:
   std::string Text(ResidentText text, const std::vector<std::string>& args = {}) const;
@@ -118,6 +119,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   void TellTakenKeys(bool tellUser);
   void AfterShot();
   void TellShotFailure();
+  // The counter into setting.ini; a failure is told once per run.
+  void StoreCount();
   // `base` (empty: the plain one), and the last shot's failure under it
   // while there is one.
   void ShowToolTip(const std::string& base);
@@ -130,15 +133,17 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   std::string keyBindingNotice_;
   bool holdKeyBindingNotice_ = false;
   bool resident_ = false;
-  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
-  bool trayMade_ = false;           // the tray icon has been shown once
-  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
-  bool grabbing_ = false;           // GrabKeys() is running
-  bool retrying_ = false;           // the key retry runs
-  bool toldTakenKeys_ = false;      // the message has been shown since entering
-  std::string toolTipBase_;         // the tooltip without the failure; empty: the plain one
-  std::string lastFailure_;         // why the last shot failed; empty once one succeeds
-  bool toldFailure_ = false;        // this run of failed shots has had its message
+  bool minimisedResident_ = false;   // resident without a tray: the window is minimised
+  bool trayMade_ = false;            // the tray icon has been shown once
+  unsigned takenKeys_ = 0;           // one bit per HotKey another program holds
+  bool grabbing_ = false;            // GrabKeys() is running
+  bool retrying_ = false;            // the key retry runs
+  bool toldTakenKeys_ = false;       // the message has been shown since entering
+  std::string toolTipBase_;          // the tooltip without the failure; empty: the plain one
+  std::string lastFailure_;          // why the last shot failed; empty once one succeeds
+  bool countStoredForShot_ = false;  // the running shot stored its count before its name
+  bool toldCountNotStored_ = false;  // a failed store of the counter has been told
+  bool toldFailure_ = false;         // this run of failed shots has had its message
 };
 
 }  // namespace velnor

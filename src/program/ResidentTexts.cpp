@@ -63,8 +63,13 @@ constexpr TextPair<ResidentText> kTexts[] = {
     {ResidentText::ShortcutWholeScreen, "Take a shot of the whole screen", "画面全体を撮影"},
     {ResidentText::ShortcutActiveWindow, "Take a shot of the active window",
      "アクティブウィンドウを撮影"},
+    {ResidentText::CountNotStored,
+     "The shot number could not be saved in %1. Shots go on, and numbered shots never replace "
+     "a file: numbers already used are skipped.",
+     "撮影番号を保存できませんでした: %1。撮影は続けます。番号付きの撮影は既存のファイルを"
+     "上書きせず、使用済みの番号は飛ばします。"},
 };
-static_assert(ListsEveryMessage(kTexts, ResidentText::ShortcutActiveWindow),
+static_assert(ListsEveryMessage(kTexts, ResidentText::CountNotStored),
               "kTexts lists every ResidentText in order");
 
 }  // namespace

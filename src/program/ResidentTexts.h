@@ -35,6 +35,9 @@ enum class ResidentText {
   // What the desktop's shortcut settings show for the two keys.
   ShortcutWholeScreen,
   ShortcutActiveWindow,
+  // The shot counter could not be stored (%1: the file and the reason);
+  // said once per run.
+  CountNotStored,
 };
 
 std::string ResidentTextOf(UserLanguage language, ResidentText text,

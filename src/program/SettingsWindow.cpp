@@ -102,6 +102,7 @@ void SettingsWindow::StartButtonClick() {
   if (savePath.back() != '/') savePath += '/';
   snapshot.SavePath = savePath;
   snapshot.NameText = settings.nameText;
+  snapshot.KeepCount = settings.keepCount;
   resident_.StartShots(snapshot);
 }
 
