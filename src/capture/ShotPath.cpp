@@ -1,9 +1,11 @@
 #include "capture/ShotPath.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "capture/MakeFileName.h"
 #include "common/Errors.h"
+#include "common/FileNameRules.h"
 #include "common/OutputFile.h"
 
 namespace velnor {
@@ -23,8 +25,8 @@ std::string ShotPath::Make(const std::string& extension) {
   }
   std::string stem = MakeFileName(snapshot_, shotCount_, clock_);
   last_ = snapshot_.SavePath + stem + extension;
-  if (stem.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
-    throw EFCreateError(last_);
+  for (const char c : stem) {
+    if (IsRefusedInFileName(c)) throw EFCreateError(last_, EINVAL);
   }
   return last_;
 }

@@ -24,9 +24,11 @@ class ShotPath {
   ShotPath(const CaptureSnapshot& snapshot, std::int32_t shotCount, const LocalClock& clock,
            std::optional<std::string> fixedPath = std::nullopt, NumberTaken numberTaken = {});
 
-  // `extension` includes its dot (".png"). Throws EFCreateError naming the
-  // full path when the stem holds "/" or a NUL byte: the name text would
-  // otherwise send the file into another folder or cut its name short.
+  // `extension` includes its dot (".png"). Throws EFCreateError (EINVAL)
+  // naming the full path when the stem holds a character that this
+  // system's file names refuse (IsRefusedInFileName): the name text would
+  // otherwise send the file into another folder, cut its name short, or
+  // on Windows make a hidden stream of another file.
   std::string Make(const std::string& extension);
 
   // Make's path and what the shot does to a file already there. A name with
