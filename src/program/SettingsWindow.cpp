@@ -281,7 +281,8 @@ void SettingsWindow::Load() {
   // is no number ends the program here (EConvertError), before the window
   // is usable and with the file left as it was.
   ToWindow(CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir)));
-  countStorable_ = storable;
+  countStore_.reset();
+  if (storable) countStore_.emplace(SettingsFilePath(ExeDir));
 }
 
 void SettingsWindow::Save() {
@@ -305,8 +306,8 @@ void SettingsWindow::Save() {
 }
 
 void SettingsWindow::StoreCount() {
-  if (!countStorable_ || !window_.Checked(ControlId::CheckBox2)) return;
-  StoreShotCount(SettingsFilePath(ExeDir), static_cast<std::int32_t>(resident_.ShotCount()));
+  if (!countStore_ || !window_.Checked(ControlId::CheckBox2)) return;
+  countStore_->Store(static_cast<std::int32_t>(resident_.ShotCount()));
 }
 
 bool SettingsWindow::CursorOptionOn() const { return window_.Checked(ControlId::CheckBox1); }

@@ -213,7 +213,11 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 std::string IniFile::Text() const {
-  std::string text = bom_;
+  std::size_t size = bom_.size();
+  for (const Line& line : lines_) size += line.text.size() + line.end.size();
+  std::string text;
+  text.reserve(size);
+  text += bom_;
   for (const Line& line : lines_) {
     text += line.text;
     text += line.end;

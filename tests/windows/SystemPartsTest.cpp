@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +27,10 @@
 #include "common/SystemReason.h"
 #include "common/WideText.h"
 #include "settings/AtomicReplace.h"
+#include "settings/CountStore.h"
 #include "settings/ExePaths.h"
 #include "settings/ExistingFolder.h"
+#include "settings/FileStamp.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/TextEncoding.h"
@@ -174,6 +177,33 @@ TEST_F(SystemPartsTest, AtomicReplaceWritesWholeFilesOrNothing) {
   EXPECT_FALSE(ReplaceFileAtomically(PathOf(u8"無い/設定.ini"), "x"));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// The counter's store keeps the parsed file between stores and still sees
+// every change another program makes: a file replaced, or rewritten in
+// place, is read again, and its other lines survive.
+TEST_F(SystemPartsTest, CountStoreSeesTheFileChangedOnDisk) {
+  const std::string path = PathOf(u8"設定.ini");
+  auto write = [&path](const std::string& text) {
+    std::ofstream(fs::path(std::u8string(path.begin(), path.end())), std::ios::binary) << text;
+  };
+  write("[Save]\r\nCount=1\r\nName=x\r\n");
+  CountStore store(path);
+  ASSERT_TRUE(store.Store(2));
+  ASSERT_TRUE(store.Store(3));
+  EXPECT_EQ(Content(path), "[Save]\r\nCount=3\r\nName=x\r\n");
+  const std::optional<FileStamp> stored = StampOf(path);
+  ASSERT_TRUE(stored);
+  write("[Save]\r\nCount=3\r\nName=y\r\n");  // in place, the same size
+  const std::optional<FileStamp> edited = StampOf(path);
+  ASSERT_TRUE(edited);
+  ASSERT_NE(*edited, *stored) << "the rewrite in place shows";
+  ASSERT_TRUE(store.Store(4));
+  EXPECT_EQ(Content(path), "[Save]\r\nCount=4\r\nName=y\r\n");
+  ASSERT_TRUE(ReplaceFileAtomically(path, "[Save]\r\nName=z\r\n"));
+  ASSERT_TRUE(store.Store(5));
+  EXPECT_EQ(Content(path), "[Save]\r\nName=z\r\nCount=5\r\n");
+  EXPECT_FALSE(StampOf(PathOf(u8"無い.ini")));
 }
 
 // The folders come from the system's known folders, in the program's
