@@ -282,7 +282,17 @@ void ResidentMode::HideTrayIcon() {
 
 void ResidentMode::SaveOnClose() {
   job_.Capturing = true;
-  window_.SaveSettings();
+  try {
+    window_.SaveSettings();
+  } catch (const ESettingsReadOnly& error) {
+    // A settings file the user made read-only is theirs to keep as it is:
+    // not an error, so the program ends normally, saying so once.
+    if (toldReadOnly_) return;
+    toldReadOnly_ = true;
+    const std::string text = Text(ResidentText::SettingsReadOnly, {Shown(error.Path)});
+    // The tray icon is gone by now (the menu's exit takes it first).
+    front_.PrintLogLine(text);
+  }
 }
 
 void ResidentMode::AfterShot() {

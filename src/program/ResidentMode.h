@@ -91,7 +91,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   void HideTrayIcon();
   // The close's save: shots stop first, so that none starts while the
   // settings are written (the save may let events run), then the window is
-  // saved. Throws what the save throws.
+  // saved. Throws what the save throws, but for a settings file that the
+  // user may not write: it stays as it is, and that is told once on stderr.
   void SaveOnClose();
 
   // --- ResidentLink ------------------------------------------------------------------
@@ -143,6 +144,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   std::string lastFailure_;          // why the last shot failed; empty once one succeeds
   bool countStoredForShot_ = false;  // the running shot stored its count before its name
   bool toldCountNotStored_ = false;  // a failed store of the counter has been told
+  bool toldReadOnly_ = false;        // the close found setting.ini read-only and said so
   bool toldFailure_ = false;         // this run of failed shots has had its message
 };
 

@@ -68,8 +68,11 @@ constexpr TextPair<ResidentText> kTexts[] = {
      "a file: numbers already used are skipped.",
      "撮影番号を保存できませんでした: %1。撮影は続けます。番号付きの撮影は既存のファイルを"
      "上書きせず、使用済みの番号は飛ばします。"},
+    {ResidentText::SettingsReadOnly,
+     "The settings file %1 is read-only, so the settings were not saved.",
+     "設定ファイル %1 は読み取り専用のため、設定を保存しませんでした。"},
 };
-static_assert(ListsEveryMessage(kTexts, ResidentText::CountNotStored),
+static_assert(ListsEveryMessage(kTexts, ResidentText::SettingsReadOnly),
               "kTexts lists every ResidentText in order");
 
 }  // namespace

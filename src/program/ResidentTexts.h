@@ -38,6 +38,8 @@ enum class ResidentText {
   // The shot counter could not be stored (%1: the file and the reason);
   // said once per run.
   CountNotStored,
+  // The close left a read-only settings file as it is (%1: the file).
+  SettingsReadOnly,
 };
 
 std::string ResidentTextOf(UserLanguage language, ResidentText text,

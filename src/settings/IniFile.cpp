@@ -226,6 +226,7 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Flush() const {
+  if (IsWriteProtected(path_)) throw ESettingsReadOnly(path_);
   if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_, errno);
 }
 

@@ -55,7 +55,9 @@ class IniFile {
   std::string Text() const;
 
   // Replaces the file on disk with Text() atomically. Throws
-  // ESettingsWriteError, leaving the old file untouched, when that fails.
+  // ESettingsWriteError, leaving the old file untouched, when that fails,
+  // and ESettingsReadOnly, touching nothing, when the file there is one
+  // this user may not write (IsWriteProtected).
   void Flush() const;
 
  private:

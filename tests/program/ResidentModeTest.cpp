@@ -116,7 +116,13 @@ class FakeWindow final : public WindowLink {
     interval = on;
     static_cast<ResidentLink*>(mode)->IntervalShotsSwitched(on);
   }
-  void SaveSettings() override { busyAtSave.push_back(mode->Job().Capturing); }
+  void SaveSettings() override {
+    busyAtSave.push_back(mode->Job().Capturing);
+    if (saveFails) throw ESettingsWriteError("setting.ini", EIO);
+    if (readOnly) throw ESettingsReadOnly("setting.ini");
+  }
+  bool readOnly = false;
+  bool saveFails = false;
   void StoreCount() override {
     ++stores;
     if (onStore) onStore();
@@ -518,6 +524,21 @@ TEST_F(ResidentCore, CloseStopsShotsBeforeItSaves) {
   mode.TimerTick();
   EXPECT_EQ(mode.CaptureForCommand(false), ResidentMode::CommandShot::Busy);
   EXPECT_TRUE(screen.shots.empty());
+}
+
+// A settings file the user may not write is left as it is: the close says
+// so once and ends normally. Any other failure of the save goes on to the
+// caller, which ends the program through the error's message.
+TEST_F(ResidentCore, CloseLeavesAReadOnlySettingsFileAndSaysSoOnce) {
+  mode.SetResident(true);
+  window.readOnly = true;
+  EXPECT_NO_THROW(mode.SaveOnClose());
+  EXPECT_NO_THROW(mode.SaveOnClose());
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"The settings file setting.ini is read-only, "
+                                                     "so the settings were not saved."});
+  window.readOnly = false;
+  window.saveFails = true;
+  EXPECT_THROW(mode.SaveOnClose(), ESettingsWriteError);
 }
 
 TEST_F(ResidentCore, StoppedShotsLeaveNoTimerAndNoShot) {

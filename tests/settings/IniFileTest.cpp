@@ -27,6 +27,7 @@
 #include "IniRoundTrip.h"
 #include "ScopedEnvironment.h"
 #include "SettingsFiles.h"
+#include "settings/CountStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
 #include "support/ImageOracle.h"
@@ -846,6 +847,32 @@ TEST(IniFile, ReadOnlyFolderLeavesTheOldFileAndRaises) {
   EXPECT_EQ(ReadText(path), "[Save]\nName=old\n");
 }
 #endif
+
+// A settings file its user made read-only (chmod 444; the read-only
+// attribute on Windows) is not replaced, by the close's save nor by the
+// counter's store: it keeps its bytes and its protection.
+TEST(IniFile, WriteProtectedFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  const std::string mine = "[Save]\nCount=3\nName=old\n";
+  WriteText(path, mine);
+  const fs::path file(std::u8string(path.begin(), path.end()));
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(file, readOnly);
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "new");
+  EXPECT_THROW(ini.Flush(), ESettingsReadOnly);
+  CountStore store(path);
+  EXPECT_THROW(store.Store(4), ESettingsReadOnly);
+  EXPECT_EQ(ReadText(path), mine);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+
+  // Writable again, the next save goes through.
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  ini.Flush();
+  EXPECT_EQ(ReadText(path), "[Save]\nCount=3\nName=new\n");
+}
 
 TEST(IniFile, MissingFolderRaises) {
   TempDir dir;
