@@ -295,6 +295,12 @@ void ResidentMode::SaveOnClose() {
   }
 }
 
+void ResidentMode::SettingsFileBecameUtf8(const std::string& path) {
+  if (toldUtf8_) return;
+  toldUtf8_ = true;
+  front_.PrintLogLine(Text(ResidentText::SettingsNowUtf8, {Shown(path)}));
+}
+
 void ResidentMode::AfterShot() {
   if (job_.LastError.empty()) {
     // Also after a close that ran while the shot was starting (the icon swap

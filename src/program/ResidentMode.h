@@ -103,6 +103,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   void IntervalPeriodChanged(int milliseconds) override;
   std::uint32_t ShotCount() const override;
   void SetShotCount(std::uint32_t count) override;
+  // Said once, on stderr (the save runs at the close, with the tray gone).
+  void SettingsFileBecameUtf8(const std::string& path) override;
 
   // --- CaptureHost -------------------------------------------------------------------
   void SetTrayIcon(TrayIconKind icon) override;
@@ -145,6 +147,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost {
   bool countStoredForShot_ = false;  // the running shot stored its count before its name
   bool toldCountNotStored_ = false;  // a failed store of the counter has been told
   bool toldReadOnly_ = false;        // the close found setting.ini read-only and said so
+  bool toldUtf8_ = false;            // a save made setting.ini UTF-8 and said so
   bool toldFailure_ = false;         // this run of failed shots has had its message
 };
 

@@ -40,6 +40,8 @@ enum class ResidentText {
   CountNotStored,
   // The close left a read-only settings file as it is (%1: the file).
   SettingsReadOnly,
+  // A save turned the Shift-JIS settings file %1 into UTF-8.
+  SettingsNowUtf8,
 };
 
 std::string ResidentTextOf(UserLanguage language, ResidentText text,

@@ -303,6 +303,7 @@ void SettingsWindow::Save() {
   WriteSettings(ini, s);
   // One atomic replace: the save lands whole or the old file stays.
   ini.Flush();
+  if (ini.BecameUtf8()) resident_.SettingsFileBecameUtf8(path);
 }
 
 void SettingsWindow::StoreCount() {

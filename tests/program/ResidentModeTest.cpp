@@ -539,6 +539,13 @@ TEST_F(ResidentCore, CloseLeavesAReadOnlySettingsFileAndSaysSoOnce) {
   window.readOnly = false;
   window.saveFails = true;
   EXPECT_THROW(mode.SaveOnClose(), ESettingsWriteError);
+
+  // A Shift-JIS file that a save made UTF-8 is told once as well.
+  front.logLines.clear();
+  mode.SettingsFileBecameUtf8("setting.ini");
+  mode.SettingsFileBecameUtf8("setting.ini");
+  ASSERT_EQ(front.logLines.size(), 1u);
+  EXPECT_EQ(front.logLines[0].find("The settings file setting.ini was saved in UTF-8"), 0u);
 }
 
 TEST_F(ResidentCore, StoppedShotsLeaveNoTimerAndNoShot) {

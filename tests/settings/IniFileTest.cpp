@@ -327,14 +327,33 @@ TEST(IniFile, ShiftJisFileIsConverted) {
             0);
   ASSERT_NE(ReadText(path), source);
 
+  // A byte that starts no character: it reads as U+FFFD, and stays as it
+  // is on disk while its line is not written.
+  const std::string sjis = ReadText(path) + "; \x85\x20\r\n";
+  WriteText(path, sjis);
+
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString("Save", "Path", ""), "C:\\表\\写真\\");
   EXPECT_EQ(ini.ReadString("Save", "Name", ""), "ｽｸﾘｰﾝショット");
 
-  // The file is written back as UTF-8, its other lines converted with it.
+  // Written back in Shift-JIS, every other line byte for byte.
   ini.WriteString("Save", "Count", "2");
+  ini.WriteString("Save", "Name", "画面");
   ini.Flush();
-  EXPECT_EQ(ReadText(path), "[Save]\r\nPath=C:\\表\\写真\\\r\nName=ｽｸﾘｰﾝショット\r\nCount=2\r\n");
+  EXPECT_FALSE(ini.BecameUtf8());
+  const std::string sjisName = "Name=\x89\xE6\x96\xCA\r\n";
+  std::string expected = sjis;
+  expected.replace(expected.find("Name="), expected.find("\r\n;") + 2 - expected.find("Name="),
+                   sjisName + "Count=2\r\n");
+  EXPECT_EQ(ReadText(path), expected);
+  EXPECT_EQ(IniFile(path).ReadString("Save", "Name", ""), "画面");
+
+  // A value Shift-JIS cannot hold makes the whole file UTF-8.
+  ini.WriteString("Save", "Name", "Café");
+  EXPECT_TRUE(ini.BecameUtf8());
+  ini.Flush();
+  EXPECT_EQ(ReadText(path),
+            "[Save]\r\nPath=C:\\表\\写真\\\r\nName=Café\r\nCount=2\r\n; \xEF\xBF\xBD \r\n");
 }
 
 // ---------------------------------------------------------------- writing

@@ -129,19 +129,32 @@ TEST_F(SystemPartsTest, StaleTemporariesGoUnlessLockedOrRecent) {
   EXPECT_EQ(Content(PathOf(u8"busy.png")), "busy");
 }
 
-TEST_F(SystemPartsTest, SettingsInShiftJisLoadAndSaveAsUtf8) {
+// A file in Shift-JIS, as the Windows program writes it, stays Shift-JIS:
+// the lines not written keep their bytes (a byte that is no character
+// too), a written value is encoded as the system encodes it. A value that
+// code page 932 cannot hold makes the file UTF-8.
+TEST_F(SystemPartsTest, SettingsInShiftJisLoadAndSaveInShiftJis) {
   const std::string path = PathOf(u8"setting.ini");
   // [Option] Folder=C:\日本  in code page 932, and a byte that is no character.
-  std::ofstream(fs::path(std::u8string(path.begin(), path.end())), std::ios::binary)
-      << "[Option]\r\nFolder=C:\\\x93\xfa\x96\x7b\r\nBad=\x85\x20\r\n";
+  const std::string sjis = "[Option]\r\nFolder=C:\\\x93\xfa\x96\x7b\r\nBad=\x85\x20\r\n";
+  std::ofstream(fs::path(std::u8string(path.begin(), path.end())), std::ios::binary) << sjis;
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString("option", "folder", ""), "C:\\\xE6\x97\xA5\xE6\x9C\xAC");
   EXPECT_EQ(ini.ReadString("Option", "Bad", ""), "\xEF\xBF\xBD");
-  ini.WriteString("Option", "Name", "\xE7\x94\xBB\xE9\x9D\xA2");
+  ini.WriteString("Option", "Name", "\xE7\x94\xBB\xE9\x9D\xA2");  // 画面
   ini.Flush();
+  EXPECT_FALSE(ini.BecameUtf8());
+  EXPECT_EQ(Content(path), sjis + "Name=\x89\xE6\x96\xCA\r\n");
   EXPECT_EQ(IniFile(path).ReadString("Option", "Name", ""), "\xE7\x94\xBB\xE9\x9D\xA2");
-  EXPECT_TRUE(IsValidUtf8(Content(path)));
+  ini.WriteString("Option", "Name", "Caf\xC3\xA9");  // é has no place in code page 932
+  EXPECT_TRUE(ini.BecameUtf8());
+  ini.Flush();
+  EXPECT_EQ(Content(path),
+            "[Option]\r\nFolder=C:\\\xE6\x97\xA5\xE6\x9C\xAC\r\nBad=\xEF\xBF\xBD "
+            "\r\nName=Caf\xC3\xA9\r\n");
   EXPECT_EQ(Entries(), 1u);
+  EXPECT_EQ(Utf8ToCp932("\xE7\x94\xBB"), std::optional<std::string>("\x89\xE6"));
+  EXPECT_EQ(Utf8ToCp932("\xF0\x9F\x98\x80"), std::nullopt);
   EXPECT_EQ(Cp932ToUtf8("\x82\xa0\xff"), "\xE3\x81\x82\xEF\xBF\xBD");
 }
 
