@@ -165,6 +165,8 @@ velnor_windows_e2e_test(settings_file)
 velnor_windows_e2e_test(unreadable_settings)
 velnor_windows_e2e_test(commands)
 velnor_windows_e2e_test(faults)
+# A read-only setting.ini whose counter stands at a name taken.
+velnor_windows_e2e_test(read_only_settings)
 # The files are compared with those of velnortool-shot built for Linux
 # (./test.sh builds the ci preset before this one); skipped without it.
 set(VELNOR_LINUX_SHOT ${PROJECT_SOURCE_DIR}/build/ci/src/cli/velnortool-shot CACHE FILEPATH
