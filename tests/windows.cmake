@@ -30,7 +30,7 @@ velnor_windows_tests(shot_bytes_tests windows/ShotBytesTest.cpp PROPERTIES
 target_link_libraries(shot_bytes_tests PRIVATE bcrypt)
 # Resident mode without a toolkit.
 velnor_windows_tests(program_resident_tests program/ResidentModeTest.cpp)
-target_link_libraries(program_resident_tests PRIVATE velnor_program)
+target_link_libraries(program_resident_tests PRIVATE velnor_program velnor_test_support)
 add_test(NAME windows.fixture.desktop
   COMMAND /usr/bin/python3 -c "import sys; from PIL import Image; open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGB').tobytes())"
           ${VELNOR_FIXTURES_DIR}/desktop-1920x1080.png ${VELNOR_DESKTOP_RGB})
@@ -165,6 +165,8 @@ velnor_windows_e2e_test(settings_file)
 velnor_windows_e2e_test(unreadable_settings)
 velnor_windows_e2e_test(commands)
 velnor_windows_e2e_test(faults)
+# A read-only setting.ini whose counter stands at a name taken.
+velnor_windows_e2e_test(read_only_settings)
 # The files are compared with those of velnortool-shot built for Linux
 # (./test.sh builds the ci preset before this one); skipped without it.
 set(VELNOR_LINUX_SHOT ${PROJECT_SOURCE_DIR}/build/ci/src/cli/velnortool-shot CACHE FILEPATH

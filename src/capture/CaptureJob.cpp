@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "capture/MakeFileName.h"
 #include "common/Errors.h"
 #include "common/PortalFailure.h"
 #include "common/StageTrace.h"
@@ -45,7 +46,13 @@ void CaptureJob::Capture(bool activeWindow) {
     StageTrace::Mark("grab");
     if (cursor && !cursorDrawn) PaintCursor(screenImage, monitor);
 
-    ShotPath path(Snapshot, ShotCount, Clock, FixedOutputPath);
+    // A kept count moves on before the file gets its name (and past the
+    // names already taken); a shot that fails after all gives it back.
+    const std::int32_t countBefore = ShotCount;
+    ShotPath path(Snapshot, ShotCount, Clock, FixedOutputPath, [this](std::int32_t number) {
+      ShotCount = NextShotCount(number);
+      host_.ShotCountTaken();
+    });
     try {
       if (activeWindow) {
         // The rectangle is read after the grab: the cut-out shows the window
@@ -62,14 +69,15 @@ void CaptureJob::Capture(bool activeWindow) {
       // The file that could not be made: perhaps a numbered name, not the
       // first one, which may well exist.
       LastPath = error.Path;
+      ShotCount = countBefore;
       throw;
     } catch (...) {
       LastPath = path.Last();
+      ShotCount = countBefore;
       throw;
     }
     StageTrace::Mark("file closed");
-    // Wraps from 2147483647 to -2147483648 like the 32-bit counter it is.
-    ShotCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ShotCount) + 1u);
+    if (!path.NumberWasTaken()) ShotCount = NextShotCount(ShotCount);
   } catch (const std::exception& error) {
     LastError = error.what();
     LastFailure = std::current_exception();

@@ -27,6 +27,12 @@ class CaptureHost {
   virtual void SetTrayIcon(TrayIconKind icon) = 0;
   // The live "paint the cursor" option, read at the moment of the capture.
   virtual bool CursorOptionOn() = 0;
+  // A counter name whose count is kept (CaptureSnapshot::KeepCount) took
+  // its number, and CaptureJob::ShotCount already holds the next one: the
+  // place to store it, before the file gets its name, so that a run that
+  // ends between the two never leaves the stored count behind the files.
+  // Called at most a few times per shot; must not throw.
+  virtual void ShotCountTaken() {}
 };
 
 class CaptureJob {
@@ -34,6 +40,7 @@ class CaptureJob {
   CaptureJob(ScreenSource& screen, CaptureHost& host) : screen_(screen), host_(host) {}
 
   CaptureSnapshot Snapshot;
+  // The number of the next counter name; after 2147483647 comes 1.
   std::int32_t ShotCount = 1;
   bool Capturing = false;
 

@@ -16,6 +16,10 @@ struct CaptureSnapshot {
   std::int32_t NameMode = 1;       // 0, 1, 2, or -1
   std::string SavePath;            // the output folder, always ending in "/"
   std::string NameText = "ScreenShot";
+  // The counter is kept across runs ("keep the count"): a counter name then
+  // never replaces a file, the count moves on past the names taken. Off, a
+  // counter that starts again at 1 writes over the earlier series.
+  bool KeepCount = false;
 };
 
 }  // namespace velnor

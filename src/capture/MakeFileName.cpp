@@ -1,6 +1,7 @@
 #include "capture/MakeFileName.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace velnor {
 
@@ -32,6 +33,10 @@ std::string MakeFileName(const CaptureSnapshot& snapshot, std::int32_t shotCount
     default:
       return {};
   }
+}
+
+std::int32_t NextShotCount(std::int32_t count) {
+  return count == std::numeric_limits<std::int32_t>::max() ? 1 : count + 1;
 }
 
 }  // namespace velnor

@@ -17,4 +17,8 @@ namespace velnor {
 std::string MakeFileName(const CaptureSnapshot& snapshot, std::int32_t shotCount,
                          const LocalClock& clock);
 
+// The count after `count`: one more, and 1 after the largest number, so
+// that a counter name never turns negative.
+std::int32_t NextShotCount(std::int32_t count);
+
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "capture/MakeFileName.h"
 #include "common/IntegerText.h"
 
 namespace velnor {
@@ -96,8 +97,8 @@ std::int32_t NextFreeCounter(const std::string& folder, const std::string& nameT
     }
   }
   if (!highest) return 1;
-  // Past the largest counter the name maker wraps, as the program's own counter does.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(*highest) + 1u);
+  // Past the largest counter comes 1, as in the program's own counter.
+  return NextShotCount(*highest);
 }
 
 ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage language) {
@@ -178,6 +179,10 @@ ShotCommand ParseShotCommand(const std::vector<std::string>& args, UserLanguage 
     } else if (option == "--count") {
       std::string text = value();
       command.countNext = text == "next";
+      // "next" asks for a free number: the name never replaces a file, also
+      // where the highest number is followed by 1 again or another shot
+      // takes the number first.
+      command.snapshot.KeepCount = command.countNext;
       if (!command.countNext) {
         std::optional<std::int32_t> count = TryStrToInt(text);
         if (!count) throw error(ShotMessage::BadCount, {text});

@@ -84,8 +84,13 @@ std::optional<std::string> NumberedName(const std::string& path, unsigned number
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, ExistingFile existing, ShortenablePart shortenable)
-    : path_(std::move(path)), existing_(existing), shortenable_(shortenable) {
+OutputFile::OutputFile(std::string path, ExistingFile existing, ShortenablePart shortenable,
+                       NameSource nextName)
+    : path_(std::move(path)),
+      existing_(existing),
+      shortenable_(shortenable),
+      nextName_(std::move(nextName)) {
+  if (existing_ == ExistingFile::KeepAndSkip && !nextName_) throw EFCreateError(path_);
   // Shots never contain a folder of their own: a path ending in "/" names no file.
   if (path_.empty() || path_.back() == '/') throw EFCreateError(path_);
   if (existing_ == ExistingFile::Replace) {
@@ -138,6 +143,7 @@ std::string OutputFile::Commit() {
     ~LockHolder() { output_file::CloseLockHolder(fd); }
   } const lockHolder{output_file::CloseKeepingLock(fd)};
   if (existing_ == ExistingFile::KeepAndNumber) return TakeFreeName();
+  if (existing_ == ExistingFile::KeepAndSkip) return TakeNextName();
   if (!output_file::Rename(temporary_, path_)) throw EFCreateError(path_, errno);
   temporary_.clear();
   return path_;
@@ -166,6 +172,26 @@ std::string OutputFile::TakeFreeName() {
   }
   throw EFCreateError(path_);
 }
+
+std::string OutputFile::TakeNextName() {
+  // The source skips the names it sees taken; a name taken between its look
+  // and the move (another program writing the same series) costs one more
+  // ask. The bound keeps a folder where every move fails with EEXIST from
+  // turning this into a hang.
+  constexpr unsigned kMostTries = 1000;
+  std::string name;
+  for (unsigned attempt = 0; attempt < kMostTries; ++attempt) {
+    name = nextName_();
+    if (output_file::MoveWithoutReplacing(temporary_, name)) {
+      temporary_.clear();
+      return name;
+    }
+    if (errno != EEXIST) throw EFCreateError(name, errno);
+  }
+  throw EFCreateError(name, EEXIST);
+}
+
+bool OutputFile::NameTaken(const std::string& path) { return output_file::NameTaken(path); }
 
 bool OutputFile::IsTemporaryName(std::string_view name) {
   if (name.size() < 2 + kRandomDigits || name.front() != '.') return false;

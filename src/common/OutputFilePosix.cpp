@@ -48,6 +48,11 @@ int ReplaceRefusal(const std::string& path) {
   return 0;
 }
 
+bool NameTaken(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
 int CreateLocked(const std::string& path) {
   const int fd = ::open(path.c_str(), kCreateFlags, 0666);
   // Marks the file as being written, for the clean-up of other shots; a

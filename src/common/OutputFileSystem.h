@@ -27,6 +27,9 @@ NameLimits LimitsFor(const std::string& folder);
 // 0 when `path` is a regular file or nothing; else the reason a shot that
 // replaces files refuses it (EISDIR for a folder, EEXIST for anything else).
 int ReplaceRefusal(const std::string& path);
+// Whether something has the name `path` (not following a final link);
+// false when there is nothing or the system cannot tell.
+bool NameTaken(const std::string& path);
 // Creates `path` exclusively (never through a symbolic link) and marks it
 // as being written with an exclusive lock; -1 on failure.
 int CreateLocked(const std::string& path);

@@ -48,6 +48,10 @@ int ReplaceRefusal(const std::string& path) {
   return 0;
 }
 
+bool NameTaken(const std::string& path) {
+  return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 int CreateLocked(const std::string& path) {
   const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE | DELETE, kShareAll,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

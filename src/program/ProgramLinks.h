@@ -4,6 +4,7 @@
 // class and either can be tested alone with a small fake.
 
 #include <cstdint>
+#include <string>
 
 #include "capture/CaptureSnapshot.h"
 
@@ -29,6 +30,9 @@ class ResidentLink {
   // The shot counter, which the settings file keeps.
   virtual std::uint32_t ShotCount() const = 0;
   virtual void SetShotCount(std::uint32_t count) = 0;
+  // A save turned the Shift-JIS settings file at `path` into UTF-8, for a
+  // value that Shift-JIS cannot hold: the user hears of it.
+  virtual void SettingsFileBecameUtf8(const std::string& /*path*/) {}
 };
 
 // What resident mode asks of the settings window.

@@ -6,7 +6,10 @@
 
 #include <exception>
 
+#include "common/ShownPath.h"
 #include "common/StageTrace.h"
+#include "common/SystemReason.h"
+#include "settings/SettingsErrors.h"
 
 namespace velnor {
 
@@ -240,11 +243,13 @@ void ResidentMode::Quit() {
 }
 
 void ResidentMode::CaptureFullScreen() {
+  countStoredForShot_ = false;
   job_.CaptureFullScreen();
   AfterShot();
 }
 
 void ResidentMode::CaptureActiveWindow() {
+  countStoredForShot_ = false;
   job_.CaptureActiveWindow();
   AfterShot();
 }
@@ -276,19 +281,32 @@ void ResidentMode::HideTrayIcon() {
 
 void ResidentMode::SaveOnClose() {
   job_.Capturing = true;
-  window_->SaveSettings();
+  try {
+    window_->SaveSettings();
+  } catch (const ESettingsReadOnly& error) {
+    // A settings file the user made read-only is theirs to keep as it is:
+    // not an error, so the program ends normally, saying so once.
+    if (toldReadOnly_) return;
+    toldReadOnly_ = true;
+    const std::string text = Text(ResidentText::SettingsReadOnly, {ShownPath(error.Path)});
+    // The tray icon is gone by now (the menu's exit takes it first).
+    front_.PrintLogLine(text);
+  }
+}
+
+void ResidentMode::SettingsFileBecameUtf8(const std::string& path) {
+  if (toldUtf8_) return;
+  toldUtf8_ = true;
+  front_.PrintLogLine(Text(ResidentText::SettingsNowUtf8, {ShownPath(path)}));
 }
 
 void ResidentMode::AfterShot() {
   if (job_.LastError.empty()) {
     // Also after a close that ran while the shot was starting (the icon swap
     // lets it through): that close saved the number this shot went on to
-    // take, and this store puts the next one over it.
-    try {
-      window_->StoreCount();
-    } catch (const std::exception&) {
-      // The close's save writes the counter again and tells why it cannot.
-    }
+    // take, and this store puts the next one over it. A counter name has
+    // stored its count already, before the file got its name.
+    if (!countStoredForShot_) StoreCount();
     toldFailure_ = false;
     if (!lastFailure_.empty()) {
       lastFailure_.clear();
@@ -297,6 +315,36 @@ void ResidentMode::AfterShot() {
   } else {
     TellShotFailure();
   }
+}
+
+// The number a counter name took is stored before the file gets the name.
+void ResidentMode::ShotCountTaken() {
+  countStoredForShot_ = true;
+  StoreCount();
+}
+
+// Shots go on when the counter cannot be stored (a read-only folder, a
+// settings file another program holds open): counter names skip the files
+// that exist, so the next run does not write over them. The user hears of
+// it once per run, with the file and the system's reason, since the stored
+// count now lags behind and "keep the count" does not hold as it says.
+void ResidentMode::StoreCount() {
+  std::string detail;
+  try {
+    window_->StoreCount();
+    return;
+  } catch (const ESettingsWriteError& error) {
+    const std::string reason =
+        error.SystemError != 0 ? SystemReason(error.SystemError, language_) : error.Reason;
+    detail = ShownPath(error.Path) + (reason.empty() ? std::string() : ": " + reason);
+  } catch (const std::exception& error) {
+    detail = error.what();
+  }
+  if (toldCountNotStored_) return;
+  toldCountNotStored_ = true;
+  const std::string text = Text(ResidentText::CountNotStored, {detail});
+  front_.PrintLogLine(text);
+  if (trayMade_) front_.ShowTrayMessage(text, TrayMessageKind::Warning);
 }
 
 // A failed shot is never silent: the tray says why (the file and the

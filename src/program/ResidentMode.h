@@ -102,7 +102,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   void HideTrayIcon();
   // The close's save: shots stop first, so that none starts while the
   // settings are written (the save may let events run), then the window is
-  // saved. Throws what the save throws.
+  // saved. Throws what the save throws, but for a settings file that the
+  // user may not write: it stays as it is, and that is told once on stderr.
   void SaveOnClose();
 
   // --- ResidentLink ------------------------------------------------------------------
@@ -113,10 +114,13 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   void IntervalPeriodChanged(int milliseconds) override;
   std::uint32_t ShotCount() const override;
   void SetShotCount(std::uint32_t count) override;
+  // Said once, on stderr (the save runs at the close, with the tray gone).
+  void SettingsFileBecameUtf8(const std::string& path) override;
 
   // --- CaptureHost -------------------------------------------------------------------
   void SetTrayIcon(TrayIconKind icon) override;
   bool CursorOptionOn() override;
+  void ShotCountTaken() override;
 
  private:
   std::string Text(ResidentText text, const std::vector<std::string>& args = {}) const;
@@ -129,6 +133,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   void TellTakenKeys(bool tellUser);
   void AfterShot();
   void TellShotFailure();
+  // The counter into setting.ini; a failure is told once per run.
+  void StoreCount();
   // `base` (empty: the plain one), and the last shot's failure under it
   // while there is one.
   void ShowToolTip(const std::string& base);
@@ -142,15 +148,19 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   std::string keyBindingNotice_;
   bool holdKeyBindingNotice_ = false;
   bool resident_ = false;
-  bool minimisedResident_ = false;  // resident without a tray: the window is minimised
-  bool trayMade_ = false;           // the tray icon has been shown once
-  unsigned takenKeys_ = 0;          // one bit per HotKey another program holds
-  bool grabbing_ = false;           // GrabKeys() is running
-  bool retrying_ = false;           // the key retry runs
-  bool toldTakenKeys_ = false;      // the message has been shown since entering
-  std::string toolTipBase_;         // the tooltip without the failure; empty: the plain one
-  std::string lastFailure_;         // why the last shot failed; empty once one succeeds
-  bool toldFailure_ = false;        // this run of failed shots has had its message
+  bool minimisedResident_ = false;   // resident without a tray: the window is minimised
+  bool trayMade_ = false;            // the tray icon has been shown once
+  unsigned takenKeys_ = 0;           // one bit per HotKey another program holds
+  bool grabbing_ = false;            // GrabKeys() is running
+  bool retrying_ = false;            // the key retry runs
+  bool toldTakenKeys_ = false;       // the message has been shown since entering
+  std::string toolTipBase_;          // the tooltip without the failure; empty: the plain one
+  std::string lastFailure_;          // why the last shot failed; empty once one succeeds
+  bool countStoredForShot_ = false;  // the running shot stored its count before its name
+  bool toldCountNotStored_ = false;  // a failed store of the counter has been told
+  bool toldReadOnly_ = false;        // the close found setting.ini read-only and said so
+  bool toldUtf8_ = false;            // a save made setting.ini UTF-8 and said so
+  bool toldFailure_ = false;         // this run of failed shots has had its message
 };
 
 }  // namespace velnor

@@ -63,8 +63,22 @@ constexpr TextPair<ResidentText> kTexts[] = {
     {ResidentText::ShortcutWholeScreen, "Take a shot of the whole screen", "画面全体を撮影"},
     {ResidentText::ShortcutActiveWindow, "Take a shot of the active window",
      "アクティブウィンドウを撮影"},
+    {ResidentText::CountNotStored,
+     "The shot number could not be saved in %1. Shots go on, and numbered shots never replace "
+     "a file: numbers already used are skipped.",
+     "撮影番号を保存できませんでした: %1。撮影は続けます。番号付きの撮影は既存のファイルを"
+     "上書きせず、使用済みの番号は飛ばします。"},
+    {ResidentText::SettingsReadOnly,
+     "The settings file %1 is read-only, so the settings were not saved.",
+     "設定ファイル %1 は読み取り専用のため、設定を保存しませんでした。"},
+    {ResidentText::SettingsNowUtf8,
+     "The settings file %1 was saved in UTF-8 instead of Shift-JIS: a setting holds a character "
+     "that Shift-JIS cannot hold. Programs that read the file as Shift-JIS show its Japanese "
+     "texts wrongly.",
+     "設定に Shift-JIS で表せない文字があるため、設定ファイル %1 を Shift-JIS ではなく UTF-8 "
+     "で保存しました。Shift-JIS として読むプログラムでは日本語が正しく表示されません。"},
 };
-static_assert(ListsEveryMessage(kTexts, ResidentText::ShortcutActiveWindow),
+static_assert(ListsEveryMessage(kTexts, ResidentText::SettingsNowUtf8),
               "kTexts lists every ResidentText in order");
 
 }  // namespace

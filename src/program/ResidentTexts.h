@@ -35,6 +35,13 @@ enum class ResidentText {
   // What the desktop's shortcut settings show for the two keys.
   ShortcutWholeScreen,
   ShortcutActiveWindow,
+  // The shot counter could not be stored (%1: the file and the reason);
+  // said once per run.
+  CountNotStored,
+  // The close left a read-only settings file as it is (%1: the file).
+  SettingsReadOnly,
+  // A save turned the Shift-JIS settings file %1 into UTF-8.
+  SettingsNowUtf8,
 };
 
 std::string ResidentTextOf(UserLanguage language, ResidentText text,

@@ -102,6 +102,7 @@ void SettingsWindow::StartButtonClick() {
   if (savePath.back() != '/') savePath += '/';
   snapshot.SavePath = savePath;
   snapshot.NameText = settings.nameText;
+  snapshot.KeepCount = settings.keepCount;
   resident_.StartShots(snapshot);
 }
 
@@ -280,7 +281,8 @@ void SettingsWindow::Load() {
   // is no number ends the program here (EConvertError), before the window
   // is usable and with the file left as it was.
   ToWindow(CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir)));
-  countStorable_ = storable;
+  countStore_.reset();
+  if (storable) countStore_.emplace(SettingsFilePath(ExeDir));
 }
 
 void SettingsWindow::Save() {
@@ -301,11 +303,12 @@ void SettingsWindow::Save() {
   WriteSettings(ini, s);
   // One atomic replace: the save lands whole or the old file stays.
   ini.Flush();
+  if (ini.BecameUtf8()) resident_.SettingsFileBecameUtf8(path);
 }
 
 void SettingsWindow::StoreCount() {
-  if (!countStorable_ || !window_.Checked(ControlId::CheckBox2)) return;
-  StoreShotCount(SettingsFilePath(ExeDir), static_cast<std::int32_t>(resident_.ShotCount()));
+  if (!countStore_ || !window_.Checked(ControlId::CheckBox2)) return;
+  countStore_->Store(static_cast<std::int32_t>(resident_.ShotCount()));
 }
 
 bool SettingsWindow::CursorOptionOn() const { return window_.Checked(ControlId::CheckBox1); }

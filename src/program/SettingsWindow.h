@@ -7,6 +7,7 @@
 // start and saved from it at close.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "program/ProgramLinks.h"
 #include "program/WindowFrontEnd.h"
 #include "program/WindowMessages.h"
+#include "settings/CountStore.h"
 #include "settings/Settings.h"
 
 namespace velnor {
@@ -94,10 +96,10 @@ class SettingsWindow final : public WindowLink {
 
   WindowFrontEnd& window_;
   ResidentLink& resident_;
-  // Set by Load: what stood at the settings file's path at start. Until a
-  // load, and after one that found the file unreadable, the counter is
-  // never stored.
-  bool countStorable_ = false;
+  // Set by Load where the file could be read at start (or there was none).
+  // Until a load, and after one that found the file unreadable, the
+  // counter is never stored.
+  std::optional<CountStore> countStore_;
 };
 
 }  // namespace velnor

@@ -45,6 +45,11 @@ void RemoveLeftovers(const std::string& path) {
 
 }  // namespace
 
+bool IsWriteProtected(const std::string& path) {
+  const std::string replaced = atomic_replace::ReplacedFile(path);
+  return !replaced.empty() && atomic_replace::WriteProtected(replaced);
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   // A link stays a link: the file it leads to is what gets replaced, from a
   // temporary file in that file's own folder.

@@ -20,4 +20,10 @@ namespace velnor {
 // exists.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
+// Whether the file at `path` (through links) is there and says that this
+// user may not write it: its permissions (Linux) or its read-only
+// attribute (Windows). A replace does not ask the file, only its folder, so
+// a caller that honours the user's protection asks this first.
+bool IsWriteProtected(const std::string& path);
+
 }  // namespace velnor

@@ -101,6 +101,17 @@ bool WriteAndRename(const std::string& replaced, std::string_view content,
   return true;
 }
 
+bool WriteProtected(const std::string& replaced) {
+  struct stat info {};
+  if (::stat(replaced.c_str(), &info) != 0) return false;
+  if (::faccessat(AT_FDCWD, replaced.c_str(), W_OK, AT_EACCESS) != 0) {
+    return errno == EACCES || errno == EPERM;
+  }
+  // The superuser may write anything; a file without a single write bit is
+  // still one its owner has closed on purpose.
+  return ::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {

@@ -22,6 +22,9 @@ unsigned long ProcessNumber();
 // over `replaced`. False (errno set, no temporary file left) on failure.
 bool WriteAndRename(const std::string& replaced, std::string_view content,
                     const std::function<std::string(unsigned attempt)>& temporaryName);
+// Whether the file `replaced` exists and its permissions or attributes
+// refuse this user writing to it.
+bool WriteProtected(const std::string& replaced);
 // Makes a rename in `folder` durable where the system can.
 void SyncFolder(const std::string& folder);
 

@@ -60,6 +60,12 @@ bool WriteAndRename(const std::string& replaced, std::string_view content,
   return true;
 }
 
+bool WriteProtected(const std::string& replaced) {
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(replaced).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 // MOVEFILE_WRITE_THROUGH has made the rename durable already.
 void SyncFolder(const std::string& /*folder*/) {}
 

@@ -1,6 +1,8 @@
 #include "settings/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "common/IntegerText.h"
@@ -96,10 +98,25 @@ void IniFile::Parse(std::string_view content) {
     bom_ = std::string(kUtf8Bom);
     content.remove_prefix(kUtf8Bom.size());
   }
+  // A file that is not UTF-8 is Shift-JIS. Plain ASCII and a new file are
+  // both: they take the encoding a new file gets.
+  const bool ascii = std::all_of(content.begin(), content.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  shiftJis_ = bom_.empty() && (ascii ? NewSettingsFilesInShiftJis() : !IsValidUtf8(content));
+  // Line ends are single bytes in Shift-JIS too (no second byte of a
+  // character is below 0x40), and a byte that starts no character turns
+  // into one U+FFFD without taking the line end with it: the converted
+  // file has the same lines, in the same order.
   std::string converted;
-  if (!IsValidUtf8(content)) {
+  std::vector<std::string_view> convertedLines;
+  if (shiftJis_ && !ascii) {
     converted = Cp932ToUtf8(content);
-    content = converted;
+    std::string_view rest = converted;
+    for (auto feed = rest.find('\n'); feed != std::string_view::npos; feed = rest.find('\n')) {
+      convertedLines.push_back(rest.substr(0, feed));
+      rest.remove_prefix(feed + 1);
+    }
+    convertedLines.push_back(rest);
   }
   bool newlineKnown = false;
   while (!content.empty()) {
@@ -128,6 +145,16 @@ void IniFile::Parse(std::string_view content) {
       if (!newlineKnown) {
         newline_ = line.end;
         newlineKnown = true;
+      }
+    }
+    if (shiftJis_) {
+      line.raw = line.text;
+      if (!convertedLines.empty()) {
+        std::string_view text = lines_.size() < convertedLines.size()
+                                    ? convertedLines[lines_.size()]
+                                    : std::string_view();
+        if (!line.end.empty() && line.end.front() == '\r' && !text.empty()) text.remove_suffix(1);
+        line.text = std::string(text);
       }
     }
     lines_.push_back(std::move(line));
@@ -184,7 +211,22 @@ void IniFile::InsertLine(std::size_t at, std::string text) {
       end = "\r\n";
     }
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), newline_});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                Line{std::move(text), newline_, std::string()});
+  SetRaw(lines_[at]);
+}
+
+void IniFile::SetRaw(Line& line) {
+  if (!shiftJis_) return;
+  if (std::optional<std::string> raw = Utf8ToCp932(line.text)) {
+    line.raw = std::move(*raw);
+    return;
+  }
+  // The text has no place in Shift-JIS: the whole file becomes UTF-8, each
+  // line as it reads.
+  shiftJis_ = false;
+  becameUtf8_ = true;
+  for (Line& each : lines_) each.raw.clear();
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -193,6 +235,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     // Keep the spelling the file already uses for the key.
     const std::string name(ParseLine(lines_[position.keyLine].text).name);
     lines_[position.keyLine].text = name + "=" + EncodeValue(value);
+    SetRaw(lines_[position.keyLine]);
     return;
   }
   std::string line = std::string(key) + "=" + EncodeValue(value);
@@ -213,15 +256,22 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 std::string IniFile::Text() const {
-  std::string text = bom_;
+  std::size_t size = bom_.size();
   for (const Line& line : lines_) {
-    text += line.text;
+    size += (shiftJis_ ? line.raw.size() : line.text.size()) + line.end.size();
+  }
+  std::string text;
+  text.reserve(size);
+  text += bom_;
+  for (const Line& line : lines_) {
+    text += shiftJis_ ? line.raw : line.text;
     text += line.end;
   }
   return text;
 }
 
 void IniFile::Flush() const {
+  if (IsWriteProtected(path_)) throw ESettingsReadOnly(path_);
   if (!ReplaceFileAtomically(path_, Text())) throw ESettingsWriteError(path_, errno);
 }
 

@@ -10,6 +10,12 @@
 // Writes are collected in memory and reach the disk in one atomic replace
 // at Flush(), so a save either lands whole or leaves the old file as it was.
 // Every line the program does not write keeps its bytes and its line end.
+//
+// The file keeps its encoding: one in Shift-JIS (as the Windows program
+// writes it) is read through a conversion and written back in Shift-JIS,
+// its other lines byte for byte. Only a value that Shift-JIS cannot hold
+// turns the whole file into UTF-8 (BecameUtf8()). A new file, or one of
+// plain ASCII, takes NewSettingsFilesInShiftJis()'s encoding.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +33,7 @@ class IniFile {
   // Loads `path`. A missing file is an empty one; a file that exists but
   // cannot be read, or is no regular file (a link to one is), throws
   // ESettingsReadError, so that nothing is ever saved over it. A file that
-  // is not UTF-8 is taken as Shift-JIS and converted.
+  // is not UTF-8 is taken as Shift-JIS.
   explicit IniFile(std::string path);
 
   const std::string& Path() const { return path_; }
@@ -51,17 +57,24 @@ class IniFile {
   void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
 
-  // The whole file as Flush() would write it (UTF-8).
+  // The whole file as Flush() would write it, in its encoding.
   std::string Text() const;
 
+  // Whether a write made a Shift-JIS file UTF-8, for a value that
+  // Shift-JIS cannot hold.
+  bool BecameUtf8() const { return becameUtf8_; }
+
   // Replaces the file on disk with Text() atomically. Throws
-  // ESettingsWriteError, leaving the old file untouched, when that fails.
+  // ESettingsWriteError, leaving the old file untouched, when that fails,
+  // and ESettingsReadOnly, touching nothing, when the file there is one
+  // this user may not write (IsWriteProtected).
   void Flush() const;
 
  private:
   struct Line {
-    std::string text;  // without its line end
+    std::string text;  // without its line end, in UTF-8
     std::string end;   // "\n", "\r\n"; for the last line also "\r" or ""
+    std::string raw;   // in a Shift-JIS file: the line's own bytes
   };
   struct KeyPosition {
     std::size_t sectionLine = 0;  // index of the section header, or npos
@@ -73,11 +86,16 @@ class IniFile {
   void Parse(std::string_view content);
   KeyPosition Find(std::string_view section, std::string_view key) const;
   void InsertLine(std::size_t at, std::string text);
+  // `text` as this file holds it in its line's raw bytes; none when the
+  // file is UTF-8, which it becomes where Shift-JIS cannot hold `text`.
+  void SetRaw(Line& line);
 
   std::string path_;
   std::string bom_;
   std::string newline_ = "\n";
   std::vector<Line> lines_;
+  bool shiftJis_ = false;
+  bool becameUtf8_ = false;
 };
 
 // The settings file's bytes as they are on disk; none when there is no

@@ -4,6 +4,7 @@
 // errors also name the file and the system's reason, which the error
 // handler shows on a line of their own.
 
+#include <cerrno>
 #include <string>
 
 #include "common/Errors.h"
@@ -41,6 +42,14 @@ class ESettingsWriteError : public VelnorError {
   std::string Path;
   int SystemError = 0;
   std::string Reason;
+};
+
+// setting.ini is there, but this user may not write it (its permissions, or
+// the read-only attribute): whoever made it so keeps the settings as they
+// are, and it is not replaced.
+class ESettingsReadOnly : public ESettingsWriteError {
+ public:
+  explicit ESettingsReadOnly(const std::string& path) : ESettingsWriteError(path, EACCES) {}
 };
 
 // The autostart entry could not be written although its folder is usable.

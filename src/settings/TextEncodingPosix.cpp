@@ -52,4 +52,25 @@ std::string Cp932ToUtf8(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> Utf8ToCp932(std::string_view text) {
+  IconvHandle converter("CP932", "UTF-8");
+  std::string out;
+  out.reserve(text.size());
+  char buffer[4096];
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t result = ::iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+    // iconv counts characters it converted in a way of its own choosing.
+    if (result != static_cast<std::size_t>(-1) && result != 0) return std::nullopt;
+  }
+  return out;
+}
+
+bool NewSettingsFilesInShiftJis() { return false; }
+
 }  // namespace velnor

@@ -51,4 +51,22 @@ std::string Cp932ToUtf8(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> Utf8ToCp932(std::string_view text) {
+  if (text.empty()) return std::string();
+  const std::wstring wide = WideFromUtf8(text);
+  // No best fit: a character without its own place (é as e) does not fit.
+  BOOL usedDefault = FALSE;
+  const int size =
+      ::WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide.data(),
+                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &usedDefault);
+  if (size <= 0 || usedDefault) return std::nullopt;
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        out.data(), size, nullptr, &usedDefault);
+  if (usedDefault || Cp932ToUtf8(out) != text) return std::nullopt;
+  return out;
+}
+
+bool NewSettingsFilesInShiftJis() { return ::GetACP() == kShiftJis; }
+
 }  // namespace velnor

@@ -60,7 +60,7 @@ void RemoveShotLeftovers(const std::string& written) {
 
 std::string SaveBmp(Bitmap& bitmap, const ShotNamer& name) {
   const ShotName target = name(std::string(SaveFormatRowOf(SaveFormat::Bmp).extension));
-  OutputFile file(target.path, target.existing, target.shortenable);
+  OutputFile file(target.path, target.existing, target.shortenable, target.nextName);
   WriteBmpInPlace(bitmap, file);
   return file.Commit();
 }
@@ -72,7 +72,7 @@ std::string SaveJpeg(const Bitmap& bitmap, std::int32_t jpegQuality, const ShotN
   jpeg.ProgressiveEncoding = true;
   // The name is made only now, after the encoder object has the bitmap.
   const ShotName target = name(std::string(SaveFormatRowOf(SaveFormat::Jpeg).extension));
-  OutputFile file(target.path, target.existing, target.shortenable);
+  OutputFile file(target.path, target.existing, target.shortenable, target.nextName);
   jpeg.WriteToStream(file);
   return file.Commit();
 }
@@ -84,7 +84,7 @@ std::string SavePng(const Bitmap& bitmap, const ShotNamer& name) {
   png.SetIdatLimit(100);
   // The name is made only now, after the PNG object has the bitmap.
   const ShotName target = name(std::string(SaveFormatRowOf(SaveFormat::Png).extension));
-  OutputFile file(target.path, target.existing, target.shortenable);
+  OutputFile file(target.path, target.existing, target.shortenable, target.nextName);
   png.WriteToStream(file);
   return file.Commit();
 }

@@ -17,6 +17,8 @@ struct ShotName {
   ExistingFile existing = ExistingFile::Replace;
   // What may be cut short where a numbered or temporary name would not fit.
   ShortenablePart shortenable;
+  // ExistingFile::KeepAndSkip: the names to try, in order (see OutputFile).
+  NameSource nextName;
 };
 
 // Gives the name for the format's extension (with its dot: ".png"). May

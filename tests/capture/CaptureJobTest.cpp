@@ -71,6 +71,11 @@ class RecordingHost final : public CaptureHost {
                    (capturing_ ? " (busy)" : " (idle)"));
   }
   bool CursorOptionOn() override { return cursorOn; }
+  void ShotCountTaken() override {
+    log_.push_back("count taken");
+    if (countTaken) countTaken();
+  }
+  std::function<void()> countTaken;
 
  private:
   std::vector<std::string>& log_;
@@ -306,14 +311,73 @@ TEST_F(CaptureJobTest, UnknownFormatWritesNothingButCounts) {
   EXPECT_TRUE(Files(dir.Path()).empty());
 }
 
-TEST_F(CaptureJobTest, CounterWrapsFromTheLargestToTheSmallestValue) {
+// A name is never negative: after the largest number comes 1. Where the
+// count is kept, the names that exist are skipped, the largest included.
+TEST_F(CaptureJobTest, AfterTheLargestNumberComesOne) {
   job.ShotCount = INT32_MAX;
   job.CaptureFullScreen();
-  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ScreenShot2147483647.png"});
-  EXPECT_EQ(job.ShotCount, INT32_MIN);
+  ASSERT_EQ(job.LastError, "");
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot2147483647.png"));
+  EXPECT_EQ(job.ShotCount, 1);
   job.CaptureFullScreen();
-  EXPECT_TRUE(std::filesystem::exists(dir.File("ScreenShot-2147483648.png")));
-  EXPECT_EQ(job.ShotCount, INT32_MIN + 1);
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot001.png"));
+  EXPECT_EQ(job.ShotCount, 2);
+
+  job.Snapshot.KeepCount = true;
+  job.ShotCount = INT32_MAX;
+  job.CaptureFullScreen();
+  ASSERT_EQ(job.LastError, "");
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot002.png"));
+  EXPECT_EQ(job.ShotCount, 3);
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ScreenShot001.png", "ScreenShot002.png",
+                                                         "ScreenShot2147483647.png"}));
+}
+
+// With the count kept, a counter name never replaces a file: a count left
+// behind (a store that failed, a kill between the file and the store) moves
+// on past the names taken, and the next number is handed over to be stored
+// before the file gets its name. Also when another program takes the name
+// between the look and the naming.
+TEST_F(CaptureJobTest, KeptCountSkipsTakenNamesAndIsHandedOverBeforeTheName) {
+  job.Snapshot.KeepCount = true;
+  const std::vector<std::uint8_t> mine = {'m', 'i', 'n', 'e'};
+  for (const char* name : {"ScreenShot007.png", "ScreenShot008.png"}) {
+    std::ofstream(dir.File(name), std::ios::binary) << "mine";
+  }
+  std::vector<std::string> seen;  // at each hand-over: the count, and whether 009 had a file
+  host.countTaken = [&] {
+    seen.push_back(std::to_string(job.ShotCount) +
+                   (std::filesystem::exists(dir.File("ScreenShot009.png")) ? " 009" : " -"));
+    // The first time, another program takes the name just handed out.
+    if (seen.size() == 1) std::ofstream(dir.File("ScreenShot009.png")) << "mine";
+  };
+  job.CaptureFullScreen();
+  ASSERT_EQ(job.LastError, "");
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot010.png"));
+  EXPECT_EQ(job.ShotCount, 11);
+  EXPECT_EQ(seen, (std::vector<std::string>{"10 -", "11 009"}));
+  for (const char* name : {"ScreenShot007.png", "ScreenShot008.png", "ScreenShot009.png"}) {
+    EXPECT_EQ(test::ReadFileBytes(dir.File(name)), mine) << name;
+  }
+  ExpectPixels(job.LastPath, 24, 20, [this](int x, int y) { return ScreenColour(x, y); });
+
+  // A shot that fails gives the number back: the folder went away.
+  host.countTaken = nullptr;
+  job.Snapshot.SavePath = dir.File("gone/");
+  job.CaptureFullScreen();
+  EXPECT_NE(job.LastError, "");
+  EXPECT_EQ(job.ShotCount, 11);
+
+  // Not kept, the counter writes over its earlier series as designed.
+  job.Snapshot.SavePath = dir.File("");
+  job.Snapshot.KeepCount = false;
+  job.ShotCount = 7;
+  log.clear();
+  job.CaptureFullScreen();
+  EXPECT_EQ(job.LastPath, dir.File("ScreenShot007.png"));
+  EXPECT_EQ(job.ShotCount, 8);
+  EXPECT_NE(test::ReadFileBytes(dir.File("ScreenShot007.png")), mine);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "count taken"), 0);
 }
 
 TEST_F(CaptureJobTest, FailedShotKeepsTheCounterButFreesTheJob) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -80,22 +81,55 @@ TEST(MakeFileName, NameTextIsUsedUnchanged) {
   EXPECT_EQ(MakeFileName(snapshot, 1, FixedClock(kMarch7)), "3月7日9時5分2秒");
 }
 
-TEST(ShotPath, StemThatWouldLeaveTheFolderIsRefusedWithTheFullPath) {
+// A name text from the settings file is not filtered as typed text is:
+// the shot refuses a name that would leave the folder, cut the name short,
+// or (on Windows) name a hidden stream of another file, and names the full
+// path. Names that are merely unusual are the user's.
+TEST(ShotPath, NameTextThatTheSystemCannotNameIsRefusedWithTheFullPath) {
+#ifdef _WIN32
+  constexpr bool kWindows = true;
+#else
+  constexpr bool kWindows = false;
+#endif
+  struct Case {
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"../etc", true},
+      {"a/b", true},
+      {std::string("a\0b", 3), true},
+      {"..\\..\\escaped", kWindows},
+      {"a:b", kWindows},
+      {"a*b", kWindows},
+      {"a?b", kWindows},
+      {"a\"b", kWindows},
+      {"a<b", kWindows},
+      {"a>b", kWindows},
+      {"a|b", kWindows},
+      {"a\x01b", kWindows},
+      {"tab\tname", kWindows},
+      {"..", false},
+      {"画面 shot", false},
+      {" a.b;c,d'e#f%g&h+i=j~k ", false},
+  };
   CaptureSnapshot snapshot;
   snapshot.NameMode = 1;
   snapshot.SavePath = "/shots/";
   LocalClock clock = FixedClock(kMarch7);
-  for (const std::string& text :
-       {std::string("../etc"), std::string("a/b"), std::string("a\0b", 3)}) {
-    snapshot.NameText = text;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    snapshot.NameText = c.text;
     ShotPath path(snapshot, 1, clock);
-    std::string full = "/shots/" + text + "001.png";
+    const std::string full = "/shots/" + c.text + "001.png";
     try {
-      path.Make(".png");
-      ADD_FAILURE() << "accepted " << text;
+      EXPECT_EQ(path.Make(".png"), full);
+      EXPECT_FALSE(c.refused) << "accepted";
     } catch (const EFCreateError& error) {
+      EXPECT_TRUE(c.refused) << "refused";
+      EXPECT_EQ(error.SystemError, EINVAL);
       // what() is a C string, so only a name without NUL reads back whole.
-      if (text.find('\0') == std::string::npos) {
+      if (c.text.find('\0') == std::string::npos) {
         EXPECT_EQ(error.what(), "ファイル " + full + " を作成できません");
       }
     }

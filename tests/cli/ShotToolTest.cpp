@@ -209,6 +209,12 @@ TEST_F(ShotToolTest, CountNextFollowsTheHighestCounterInTheFolder) {
   outcome = Shoot("--dir " + ShellQuote(empty) + " --name-mode 1 --name n --count next");
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, empty + "/n001.png\n");
+
+  // After the largest number comes 1, and the names taken are skipped.
+  std::ofstream(empty + "/n2147483647.png") << 'x';
+  outcome = Shoot("--dir " + ShellQuote(empty) + " --name-mode 1 --name n --count next");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, empty + "/n002.png\n");
 }
 
 // Every failure is one line on stderr: the program's name, what failed and

@@ -74,6 +74,8 @@ class FakeResident final : public ResidentLink {
   void IntervalPeriodChanged(int milliseconds) override {
     log.push_back("period " + std::to_string(milliseconds));
   }
+  std::vector<std::string> becameUtf8;  // the files a save turned into UTF-8
+  void SettingsFileBecameUtf8(const std::string& path) override { becameUtf8.push_back(path); }
   std::uint32_t ShotCount() const override { return count; }
   void SetShotCount(std::uint32_t value) override {
     count = value;

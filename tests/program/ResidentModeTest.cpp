@@ -7,16 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/SystemReason.h"
 #include "image/Bitmap.h"
 #include "settings/SettingsErrors.h"
 #include "support/FakeScreenSource.h"
 #include "support/FakeWindowLink.h"
+#include "support/ImageOracle.h"
 
 namespace velnor {
 namespace {
@@ -421,13 +425,56 @@ TEST_F(ResidentCore, EachSuccessfulShotStoresTheCount) {
   mode.KeyPressed(HotKey::WholeScreen);
   EXPECT_EQ(window.stores, 1);
   EXPECT_EQ(mode.ShotCount(), 6u);
-  // A store that cannot write is left to the close's save, which tells.
-  window.storeFails = true;
-  mode.MenuCapture();
-  EXPECT_EQ(window.stores, 2);
-  EXPECT_EQ(mode.ShotCount(), 7u);
   EXPECT_TRUE(front.logLines.empty());
+}
+
+// A counter name whose count is kept stores the next number before the file
+// gets its name. A store that fails loses no shot: it is told once per run,
+// on stderr and in the tray, with the file and the reason, and the shots go
+// on without replacing a file.
+TEST_F(ResidentCore, KeptCountIsStoredBeforeTheNameAndAFailedStoreIsToldOnce) {
+  test::TempDir dir;
+  ShotsSucceed();
+  CaptureSnapshot& snapshot = mode.Job().Snapshot;
+  snapshot.SaveFormat = SaveFormat::Bmp;
+  snapshot.NameMode = 1;
+  snapshot.NameText = "R";
+  snapshot.SavePath = dir.File("");
+  snapshot.KeepCount = true;
+  mode.SetResident(true);
+  mode.SetShotCount(1);
+  std::vector<std::string> atStore;  // the count stored, and whether its shot's file had its name
+  window.onStore = [&] {
+    atStore.push_back(std::to_string(mode.ShotCount()) +
+                      (std::filesystem::exists(dir.File("R001.bmp")) ? " named" : " unnamed"));
+  };
+  mode.KeyPressed(HotKey::WholeScreen);
+  EXPECT_EQ(atStore, std::vector<std::string>{"2 unnamed"});
+  EXPECT_TRUE(std::filesystem::exists(dir.File("R001.bmp")));
+
+  window.onStore = nullptr;
+  window.storeFails = true;
+  const std::string told =
+      "The shot number could not be saved in setting.ini: " +
+      SystemReason(EACCES, UserLanguage::English) +
+      ". Shots go on, and numbered shots never replace a file: numbers already used are skipped.";
+  mode.KeyPressed(HotKey::WholeScreen);
+  mode.MenuCapture();
+  mode.SetResident(false);
+  mode.SetResident(true);
+  mode.KeyPressed(HotKey::ActiveWindow);
+  EXPECT_EQ(window.stores, 4);
+  EXPECT_EQ(front.logLines, std::vector<std::string>{told});
+  EXPECT_EQ(front.messages, std::vector<std::string>{"warning: " + told});
   EXPECT_EQ(front.toolTip, "VelnorTOOL");
+  EXPECT_EQ(mode.ShotCount(), 5u);
+
+  // The next run starts from the count left behind, and skips the files.
+  window.storeFails = false;
+  mode.SetShotCount(2);
+  mode.KeyPressed(HotKey::WholeScreen);
+  EXPECT_EQ(mode.Job().LastPath, dir.File("R005.bmp"));
+  EXPECT_EQ(mode.ShotCount(), 6u);
 }
 
 TEST_F(ResidentCore, CloseStopsShotsBeforeItSaves) {
@@ -441,6 +488,28 @@ TEST_F(ResidentCore, CloseStopsShotsBeforeItSaves) {
   mode.TimerTick();
   EXPECT_EQ(mode.CaptureForCommand(false), ResidentMode::CommandShot::Busy);
   EXPECT_TRUE(screen.shots.empty());
+}
+
+// A settings file the user may not write is left as it is: the close says
+// so once and ends normally. Any other failure of the save goes on to the
+// caller, which ends the program through the error's message.
+TEST_F(ResidentCore, CloseLeavesAReadOnlySettingsFileAndSaysSoOnce) {
+  mode.SetResident(true);
+  window.readOnly = true;
+  EXPECT_NO_THROW(mode.SaveOnClose());
+  EXPECT_NO_THROW(mode.SaveOnClose());
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"The settings file setting.ini is read-only, "
+                                                     "so the settings were not saved."});
+  window.readOnly = false;
+  window.saveFails = true;
+  EXPECT_THROW(mode.SaveOnClose(), ESettingsWriteError);
+
+  // A Shift-JIS file that a save made UTF-8 is told once as well.
+  front.logLines.clear();
+  mode.SettingsFileBecameUtf8("setting.ini");
+  mode.SettingsFileBecameUtf8("setting.ini");
+  ASSERT_EQ(front.logLines.size(), 1u);
+  EXPECT_EQ(front.logLines[0].find("The settings file setting.ini was saved in UTF-8"), 0u);
 }
 
 TEST_F(ResidentCore, StoppedShotsLeaveNoTimerAndNoShot) {

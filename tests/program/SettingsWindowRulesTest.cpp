@@ -514,6 +514,32 @@ TEST_F(LoadTest, CounterIsStoredOnlyWhereItIsKept) {
   }
 }
 
+// The close's save keeps a Shift-JIS file in Shift-JIS; a name that
+// Shift-JIS cannot hold makes it UTF-8, and resident mode hears of it.
+TEST_F(LoadTest, ShiftJisFileIsSavedInShiftJisUntilAValueCannotBe) {
+  const std::string path = folder_.File("setting.ini");
+  struct Case {
+    std::string name;
+    std::string savedLine;  // the Name line's bytes on disk
+    bool toldUtf8;
+  };
+  const Case cases[] = {{"\xE7\x94\xBB\xE9\x9D\xA2", "Name=\x89\xE6\x96\xCA\n", false},
+                        {"Caf\xC3\xA9", "Name=Caf\xC3\xA9\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("[Save]\nName=\x89\xE6\x96\xCA\n; \x85\x20\n");  // 画面, and a byte that is no character
+    Rig rig;
+    rig.rules.Load();
+    rig.window.texts[ControlId::Edit3] = c.name;
+    rig.rules.Save();
+    const std::string saved = ReadSettingsFile(path);
+    EXPECT_NE(saved.find(c.savedLine), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("; \x85\x20\n") != std::string::npos, !c.toldUtf8) << saved;
+    EXPECT_EQ(rig.resident.becameUtf8,
+              c.toldUtf8 ? std::vector<std::string>{path} : std::vector<std::string>{});
+  }
+}
+
 // Resident mode's tray marks switch the check boxes, whose rules then run.
 TEST(SettingsWindowRules, TrayMarksSwitchTheCheckBoxes) {
   Rig rig;

@@ -27,6 +27,7 @@
 #include "IniRoundTrip.h"
 #include "ScopedEnvironment.h"
 #include "SettingsFiles.h"
+#include "settings/CountStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsErrors.h"
 #include "support/ImageOracle.h"
@@ -326,14 +327,33 @@ TEST(IniFile, ShiftJisFileIsConverted) {
             0);
   ASSERT_NE(ReadText(path), source);
 
+  // A byte that starts no character: it reads as U+FFFD, and stays as it
+  // is on disk while its line is not written.
+  const std::string sjis = ReadText(path) + "; \x85\x20\r\n";
+  WriteText(path, sjis);
+
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString("Save", "Path", ""), "C:\\表\\写真\\");
   EXPECT_EQ(ini.ReadString("Save", "Name", ""), "ｽｸﾘｰﾝショット");
 
-  // The file is written back as UTF-8, its other lines converted with it.
+  // Written back in Shift-JIS, every other line byte for byte.
   ini.WriteString("Save", "Count", "2");
+  ini.WriteString("Save", "Name", "画面");
   ini.Flush();
-  EXPECT_EQ(ReadText(path), "[Save]\r\nPath=C:\\表\\写真\\\r\nName=ｽｸﾘｰﾝショット\r\nCount=2\r\n");
+  EXPECT_FALSE(ini.BecameUtf8());
+  const std::string sjisName = "Name=\x89\xE6\x96\xCA\r\n";
+  std::string expected = sjis;
+  expected.replace(expected.find("Name="), expected.find("\r\n;") + 2 - expected.find("Name="),
+                   sjisName + "Count=2\r\n");
+  EXPECT_EQ(ReadText(path), expected);
+  EXPECT_EQ(IniFile(path).ReadString("Save", "Name", ""), "画面");
+
+  // A value Shift-JIS cannot hold makes the whole file UTF-8.
+  ini.WriteString("Save", "Name", "Café");
+  EXPECT_TRUE(ini.BecameUtf8());
+  ini.Flush();
+  EXPECT_EQ(ReadText(path),
+            "[Save]\r\nPath=C:\\表\\写真\\\r\nName=Café\r\nCount=2\r\n; \xEF\xBF\xBD \r\n");
 }
 
 // ---------------------------------------------------------------- writing
@@ -846,6 +866,32 @@ TEST(IniFile, ReadOnlyFolderLeavesTheOldFileAndRaises) {
   EXPECT_EQ(ReadText(path), "[Save]\nName=old\n");
 }
 #endif
+
+// A settings file its user made read-only (chmod 444; the read-only
+// attribute on Windows) is not replaced, by the close's save nor by the
+// counter's store: it keeps its bytes and its protection.
+TEST(IniFile, WriteProtectedFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  const std::string mine = "[Save]\nCount=3\nName=old\n";
+  WriteText(path, mine);
+  const fs::path file(std::u8string(path.begin(), path.end()));
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(file, readOnly);
+  IniFile ini(path);
+  ini.WriteString("Save", "Name", "new");
+  EXPECT_THROW(ini.Flush(), ESettingsReadOnly);
+  CountStore store(path);
+  EXPECT_THROW(store.Store(4), ESettingsReadOnly);
+  EXPECT_EQ(ReadText(path), mine);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+
+  // Writable again, the next save goes through.
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  ini.Flush();
+  EXPECT_EQ(ReadText(path), "[Save]\nCount=3\nName=new\n");
+}
 
 TEST(IniFile, MissingFolderRaises) {
   TempDir dir;

@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -310,6 +313,57 @@ TEST(StoreShotCount, RewritesTheCounterAloneAndNothingItCannotRead) {
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadText(path), mine);
   }
+}
+
+// Kept between stores, the parsed file gives exactly what a fresh read
+// would, whatever happened to the file on disk meanwhile: each step's store
+// is compared with a fresh store into a copy of the file as it stood.
+TEST(CountStore, WritesWhatAFreshReadWouldAfterAnyChangeOnDisk) {
+  TempDir dir;
+  const std::string path = dir.File("setting.ini");
+  const std::string twin = dir.File("twin.ini");
+  const std::string mine = "; mine\r\n[save]\r\ncount = \"44\" \r\nName=x\r\n[Other]\r\nAuto=1";
+  WriteText(path, mine);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first store", [] {}},
+      {"nothing changed", [] {}},
+      {"edited in place", [&] { std::ofstream(path, std::ios::binary) << mine << "\r\nTimer=1"; }},
+      {"edited in place, same size, an older time",
+       [&] {
+         std::ofstream(path, std::ios::binary) << mine << "\r\nTimer=0";
+         const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }},
+      {"replaced by another program",
+       [&] {
+         WriteText(dir.File("new.ini"), "[Save]\nName=\xE7\x94\xBB\n");
+         std::filesystem::rename(dir.File("new.ini"), path);
+       }},
+      {"removed", [&] { std::filesystem::remove(path); }},
+      {"nothing changed after the new file", [] {}},
+  };
+  CountStore store(path);
+  std::int32_t count = 45;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    std::filesystem::remove(twin);
+    if (std::filesystem::exists(path)) std::filesystem::copy_file(path, twin);
+    EXPECT_TRUE(StoreShotCount(twin, count));
+    EXPECT_TRUE(store.Store(count));
+    EXPECT_EQ(ReadText(path), ReadText(twin));
+    ++count;
+  }
+
+  // Something that cannot be read now is left alone, as by a fresh store.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(store.Store(count));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // live options, and the saves and counter stores it was asked for. The
 // tests of resident mode on every system share it.
 
+#include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "program/ProgramLinks.h"
@@ -35,10 +37,20 @@ class FakeWindowLink final : public WindowLink {
     interval = on;
     static_cast<ResidentLink*>(mode)->IntervalShotsSwitched(on);
   }
-  void SaveSettings() override { busyAtSave.push_back(mode->Job().Capturing); }
+  // A save that fails, or that finds the file read-only.
+  bool saveFails = false;
+  bool readOnly = false;
+  void SaveSettings() override {
+    busyAtSave.push_back(mode->Job().Capturing);
+    if (saveFails) throw ESettingsWriteError("setting.ini", EIO);
+    if (readOnly) throw ESettingsReadOnly("setting.ini");
+  }
+  // Runs at each store, before it fails or succeeds.
+  std::function<void()> onStore;
   void StoreCount() override {
     ++stores;
-    if (storeFails) throw ESettingsWriteError("setting.ini", 28);
+    if (onStore) onStore();
+    if (storeFails) throw ESettingsWriteError("setting.ini", EACCES);
   }
 };
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +27,10 @@
 #include "common/SystemReason.h"
 #include "common/WideText.h"
 #include "settings/AtomicReplace.h"
+#include "settings/CountStore.h"
 #include "settings/ExePaths.h"
 #include "settings/ExistingFolder.h"
+#include "settings/FileStamp.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/TextEncoding.h"
@@ -126,19 +129,32 @@ TEST_F(SystemPartsTest, StaleTemporariesGoUnlessLockedOrRecent) {
   EXPECT_EQ(Content(PathOf(u8"busy.png")), "busy");
 }
 
-TEST_F(SystemPartsTest, SettingsInShiftJisLoadAndSaveAsUtf8) {
+// A file in Shift-JIS, as the Windows program writes it, stays Shift-JIS:
+// the lines not written keep their bytes (a byte that is no character
+// too), a written value is encoded as the system encodes it. A value that
+// code page 932 cannot hold makes the file UTF-8.
+TEST_F(SystemPartsTest, SettingsInShiftJisLoadAndSaveInShiftJis) {
   const std::string path = PathOf(u8"setting.ini");
   // [Option] Folder=C:\日本  in code page 932, and a byte that is no character.
-  std::ofstream(fs::path(std::u8string(path.begin(), path.end())), std::ios::binary)
-      << "[Option]\r\nFolder=C:\\\x93\xfa\x96\x7b\r\nBad=\x85\x20\r\n";
+  const std::string sjis = "[Option]\r\nFolder=C:\\\x93\xfa\x96\x7b\r\nBad=\x85\x20\r\n";
+  std::ofstream(fs::path(std::u8string(path.begin(), path.end())), std::ios::binary) << sjis;
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString("option", "folder", ""), "C:\\\xE6\x97\xA5\xE6\x9C\xAC");
   EXPECT_EQ(ini.ReadString("Option", "Bad", ""), "\xEF\xBF\xBD");
-  ini.WriteString("Option", "Name", "\xE7\x94\xBB\xE9\x9D\xA2");
+  ini.WriteString("Option", "Name", "\xE7\x94\xBB\xE9\x9D\xA2");  // 画面
   ini.Flush();
+  EXPECT_FALSE(ini.BecameUtf8());
+  EXPECT_EQ(Content(path), sjis + "Name=\x89\xE6\x96\xCA\r\n");
   EXPECT_EQ(IniFile(path).ReadString("Option", "Name", ""), "\xE7\x94\xBB\xE9\x9D\xA2");
-  EXPECT_TRUE(IsValidUtf8(Content(path)));
+  ini.WriteString("Option", "Name", "Caf\xC3\xA9");  // é has no place in code page 932
+  EXPECT_TRUE(ini.BecameUtf8());
+  ini.Flush();
+  EXPECT_EQ(Content(path),
+            "[Option]\r\nFolder=C:\\\xE6\x97\xA5\xE6\x9C\xAC\r\nBad=\xEF\xBF\xBD "
+            "\r\nName=Caf\xC3\xA9\r\n");
   EXPECT_EQ(Entries(), 1u);
+  EXPECT_EQ(Utf8ToCp932("\xE7\x94\xBB"), std::optional<std::string>("\x89\xE6"));
+  EXPECT_EQ(Utf8ToCp932("\xF0\x9F\x98\x80"), std::nullopt);
   EXPECT_EQ(Cp932ToUtf8("\x82\xa0\xff"), "\xE3\x81\x82\xEF\xBF\xBD");
 }
 
@@ -174,6 +190,33 @@ TEST_F(SystemPartsTest, AtomicReplaceWritesWholeFilesOrNothing) {
   EXPECT_FALSE(ReplaceFileAtomically(PathOf(u8"無い/設定.ini"), "x"));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// The counter's store keeps the parsed file between stores and still sees
+// every change another program makes: a file replaced, or rewritten in
+// place, is read again, and its other lines survive.
+TEST_F(SystemPartsTest, CountStoreSeesTheFileChangedOnDisk) {
+  const std::string path = PathOf(u8"設定.ini");
+  auto write = [&path](const std::string& text) {
+    std::ofstream(fs::path(std::u8string(path.begin(), path.end())), std::ios::binary) << text;
+  };
+  write("[Save]\r\nCount=1\r\nName=x\r\n");
+  CountStore store(path);
+  ASSERT_TRUE(store.Store(2));
+  ASSERT_TRUE(store.Store(3));
+  EXPECT_EQ(Content(path), "[Save]\r\nCount=3\r\nName=x\r\n");
+  const std::optional<FileStamp> stored = StampOf(path);
+  ASSERT_TRUE(stored);
+  write("[Save]\r\nCount=3\r\nName=y\r\n");  // in place, the same size
+  const std::optional<FileStamp> edited = StampOf(path);
+  ASSERT_TRUE(edited);
+  ASSERT_NE(*edited, *stored) << "the rewrite in place shows";
+  ASSERT_TRUE(store.Store(4));
+  EXPECT_EQ(Content(path), "[Save]\r\nCount=4\r\nName=y\r\n");
+  ASSERT_TRUE(ReplaceFileAtomically(path, "[Save]\r\nName=z\r\n"));
+  ASSERT_TRUE(store.Store(5));
+  EXPECT_EQ(Content(path), "[Save]\r\nName=z\r\nCount=5\r\n");
+  EXPECT_FALSE(StampOf(PathOf(u8"無い.ini")));
 }
 
 // The folders come from the system's known folders, in the program's

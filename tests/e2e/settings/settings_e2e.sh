@@ -217,6 +217,43 @@ case "$scenario" in
       { diff "$work/expected.ini" "$ini" >&2; fail "setting.ini is not the old file with Count=6"; }
     ;;
 
+  read-only-file)
+    # setting.ini made read-only, its counter at a number whose file exists:
+    # the shot skips that name (and says once that the counter cannot be
+    # stored), the close leaves the file as it is and ends normally, and the
+    # next run skips the names taken again.
+    printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=5" "Path=$work/shots" "File=1" \
+      "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$ini"
+    cp "$ini" "$work/expected.ini"
+    chmod 444 "$ini"
+    echo mine > "$work/shots/shot005.bmp"
+    for run in 1 2; do
+      start_program
+      wait_for_any_window
+      sleep 1
+      xdotool key Print
+      expected=$([ "$run" = 1 ] && echo shot006.bmp || echo shot007.bmp)
+      for _ in $(seq 1 200); do
+        [ -f "$work/shots/$expected" ] && break
+        sleep 0.05
+      done
+      [ -f "$work/shots/$expected" ] || { ls "$work/shots" >&2; fail "run $run: no $expected"; }
+      sleep 0.5
+      kill -TERM "$pid"
+      wait_program
+      [ "$status" = 0 ] || { cat "$work/program.log" >&2; fail "run $run: exit status $status"; }
+      [ "$(grep -c 'The shot number could not be saved in .*setting.ini' "$work/program.log")" = 1 ] ||
+        { cat "$work/program.log" >&2; fail "run $run: the failed store was not told once"; }
+      [ "$(grep -c 'setting.ini is read-only, so the settings were not saved' "$work/program.log")" = 1 ] ||
+        { cat "$work/program.log" >&2; fail "run $run: the close did not say it kept the file"; }
+    done
+    [ "$(cat "$work/shots/shot005.bmp")" = mine ] || fail "shot005.bmp was replaced"
+    [ "$(ls "$work/shots" | tr '\n' ' ')" = "shot005.bmp shot006.bmp shot007.bmp " ] ||
+      { ls -a "$work/shots" >&2; fail "not the three shots"; }
+    cmp -s "$ini" "$work/expected.ini" || { diff "$work/expected.ini" "$ini" >&2; fail "setting.ini changed"; }
+    [ "$(stat -c %a "$ini")" = 444 ] || fail "setting.ini is no longer read-only"
+    ;;
+
   sigterm-save-fails)
     # The end of a session while the settings cannot be saved (here a folder
     # that came to sit at setting.ini after the start, which a rename cannot

@@ -3,7 +3,7 @@
 # ends) with a Japanese output folder and name, the interval timer writing
 # shots there as BMP files without any key, a second start while the
 # program runs (its warning, then it ends and the first copy stays), and the
-# end of the session saving the settings.
+# end of the session saving the settings, in Shift-JIS as they were read.
 source "$(dirname "$0")/lib.sh"
 
 folder=$SHOTS/画像
@@ -51,9 +51,11 @@ wait_exit "$PROGRAM_PID" 20
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after the end of the session"
 [ "$(ini_value Count)" = $(($(shots_in_folder) + 1)) ] ||
   fail "saved counter $(ini_value Count) after $(shots_in_folder) shots"
-saved_text() {
-  iconv -f UTF-8 -t UTF-8 "$APP_DIR/setting.ini" 2>/dev/null || iconv -f SHIFT_JIS -t UTF-8 "$APP_DIR/setting.ini"
-}
+# Still Shift-JIS, so that the earlier program reads it: not UTF-8.
+if iconv -f UTF-8 -t UTF-8 "$APP_DIR/setting.ini" > /dev/null 2>&1; then
+  fail "the Shift-JIS settings were saved as UTF-8"
+fi
+saved_text() { iconv -f CP932 -t UTF-8 "$APP_DIR/setting.ini"; }
 saved_text | tr -d '\r' | grep -qx 'Name=画面' || fail "saved name: $(saved_text | grep '^Name=')"
 saved_text | tr -d '\r' | grep -qxF "Path=$(windows_path "$folder")" ||
   fail "saved folder: $(saved_text | grep '^Path=')"
