@@ -147,6 +147,9 @@ ShotFailure CaptureJob::LastShotFailure() const {
     failure.kind = ShotFailure::Kind::UntrustedPicture;
     failure.path = error.Path;
     return failure;
+  } catch (const EUnusableNameText& error) {
+    failure.kind = ShotFailure::Kind::UnusableName;
+    failure.reason = error.NameText;
   } catch (const EPortalFailure& error) {
     failure.kind = ShotFailure::Kind::Portal;
     failure.portal = error.Problem;

@@ -22,8 +22,13 @@ constexpr TextPair<ShotFailure::Kind> kTexts[] = {
      "。読み込みも削除もしていません"},
     // The portal's own table words this kind (PortalProblemText).
     {ShotFailure::Kind::Portal, "", ""},
+    {ShotFailure::Kind::UnusableName,
+     "the name text \"%1\" cannot be part of a file name: it holds a folder separator or a "
+     "character that file names cannot hold",
+     "任意の文字 \"%1\" はファイル名に使えません: フォルダの区切りか、ファイル名に使えない文字を"
+     "含んでいます"},
 };
-static_assert(ListsEveryMessage(kTexts, ShotFailure::Kind::Portal),
+static_assert(ListsEveryMessage(kTexts, ShotFailure::Kind::UnusableName),
               "kTexts must list every ShotFailure::Kind in order");
 
 std::string WithReason(std::string line, const std::string& reason) {
@@ -51,6 +56,8 @@ std::string ShotFailureText(UserLanguage language, const ShotFailure& failure) {
       return PortalProblemText(language, failure.portal, failure.portalDetail);
     case ShotFailure::Kind::OutOfMemory:
       return TableText(kTexts, language, failure.kind, {});
+    case ShotFailure::Kind::UnusableName:
+      return TableText(kTexts, language, failure.kind, {failure.reason});
     case ShotFailure::Kind::Other:
       break;
   }

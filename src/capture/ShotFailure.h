@@ -13,7 +13,15 @@
 namespace velnor {
 
 struct ShotFailure {
-  enum class Kind { Other, CannotCreate, CannotWrite, OutOfMemory, UntrustedPicture, Portal };
+  enum class Kind {
+    Other,
+    CannotCreate,
+    CannotWrite,
+    OutOfMemory,
+    UntrustedPicture,
+    Portal,
+    UnusableName,
+  };
   Kind kind = Kind::Other;
   // CannotCreate, CannotWrite: the system's reason as an errno value (0:
   // none given).
@@ -25,7 +33,8 @@ struct ShotFailure {
   // Portal: why the desktop portal gave no picture, and its own reason.
   PortalProblem portal = PortalProblem::Refused;
   std::string portalDetail;
-  // Other: what went wrong, in the job's own words.
+  // Other: what went wrong, in the job's own words. UnusableName: the name
+  // text of the settings that no file name may hold.
   std::string reason;
 };
 

@@ -26,7 +26,7 @@ std::string ShotPath::Make(const std::string& extension) {
   std::string stem = MakeFileName(snapshot_, shotCount_, clock_);
   last_ = snapshot_.SavePath + stem + extension;
   for (const char c : stem) {
-    if (IsRefusedInFileName(c)) throw EFCreateError(last_, EINVAL);
+    if (IsRefusedInFileName(c)) throw EUnusableNameText(snapshot_.NameText, last_);
   }
   return last_;
 }

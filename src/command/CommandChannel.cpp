@@ -30,6 +30,8 @@ std::string ShotFailureReply(const ShotFailure& failure) {
     case ShotFailure::Kind::Portal:
       return ErrorReply(kReplyPortalFailed,
                         PortalFailureWords(failure.portal, failure.portalDetail));
+    case ShotFailure::Kind::UnusableName:
+      return ErrorReply(kReplyUnusableName, failure.reason);
     case ShotFailure::Kind::Other:
       break;
   }
@@ -62,6 +64,9 @@ std::optional<ShotFailure> ShotFailureFromReply(const std::string& text) {
     failure.kind = ShotFailure::Kind::Portal;
     failure.portal = portal->Problem;
     failure.portalDetail = portal->Detail;
+  } else if (word == kReplyUnusableName) {
+    failure.kind = ShotFailure::Kind::UnusableName;
+    failure.reason = detail;
   } else if (word == kReplyShotFailed) {
     failure.reason = detail;
   } else {

@@ -61,6 +61,9 @@ constexpr std::string_view kReplyUntrustedPicture = "untrusted-picture";
 // "portal-failed WHY [REASON]": the desktop portal gave no picture; WHY is
 // the problem's word (PortalProblemWord), REASON the portal's own.
 constexpr std::string_view kReplyPortalFailed = "portal-failed";
+// "unusable-name TEXT": the settings' name text cannot be part of a file
+// name; TEXT runs to the end.
+constexpr std::string_view kReplyUnusableName = "unusable-name";
 // "shot-failed REASON": any other failed shot, in the running copy's words.
 constexpr std::string_view kReplyShotFailed = "shot-failed";
 // "unknown-command WORD": a request this copy does not know.
@@ -70,8 +73,8 @@ constexpr std::string_view kReplyUnknownCommand = "unknown-command";
 std::string ErrorReply(std::string_view word, const std::string& detail = {});
 
 // A failed shot as the text of an "error" answer (cannot-create,
-// cannot-write, out-of-memory, untrusted-picture, portal-failed or
-// shot-failed, with its detail), and back: nullopt for a text that is no
+// cannot-write, out-of-memory, untrusted-picture, portal-failed,
+// unusable-name or shot-failed, with its detail), and back: nullopt for a text that is no
 // failed shot's. Only the channel carries a failure as words; in one process
 // it passes as the value.
 std::string ShotFailureReply(const ShotFailure& failure);

@@ -27,6 +27,17 @@ class EFCreateError : public VelnorError {
   int SystemError;
 };
 
+// The name text of the settings (counter or text naming) holds a character
+// that no file name here may hold, so no shot can be named with it. Path is
+// the name the shot would have had.
+class EUnusableNameText : public VelnorError {
+ public:
+  EUnusableNameText(const std::string& nameText, const std::string& path)
+      : VelnorError("ファイル名に使えない文字 " + nameText), NameText(nameText), Path(path) {}
+  std::string NameText;
+  std::string Path;
+};
+
 // A write took fewer bytes than it was handed (full disk, I/O error);
 // SystemError as above.
 class EWriteError : public VelnorError {

@@ -370,6 +370,16 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
   const CommandReply refused = CaptureReply(job);
   EXPECT_EQ(refused.text, "portal-failed refused no backend");
   screen.onGrab = nullptr;
+  // The settings' name text cannot be part of a file name: the reply and
+  // the line name the text itself.
+  CaptureJob named(screen, host);
+  named.Snapshot.SaveFormat = SaveFormat::Png;
+  named.Snapshot.NameMode = 1;
+  named.Snapshot.NameText = "a/b";
+  named.Snapshot.SavePath = dir.Path().string() + "/";
+  named.CaptureFullScreen();
+  const CommandReply unusable = CaptureReply(named);
+  EXPECT_EQ(unusable.text, "unusable-name a/b");
 
   CommandReply reply;
   CommandServer server([&](const std::string&) -> std::optional<CommandReply> { return reply; });
@@ -404,6 +414,12 @@ TEST_F(Server, RefusalsAreWordedInTheClientsLanguage) {
        UserLanguage::Japanese,
        "velnortool: 設定画面の表示中は撮影できません。実行を開始してタスクトレイに常駐させると"
        "撮影できます\n"},
+      {unusable, UserLanguage::English,
+       "velnortool: the name text \"a/b\" cannot be part of a file name: it holds a folder "
+       "separator or a character that file names cannot hold\n"},
+      {unusable, UserLanguage::Japanese,
+       "velnortool: 任意の文字 \"a/b\" はファイル名に使えません: フォルダの区切りか、"
+       "ファイル名に使えない文字を含んでいます\n"},
       {untrusted, UserLanguage::English,
        "velnortool: the desktop portal's picture /tmp/out.png is not this user's own file (it "
        "is a link, a pipe, a file with a second name or another user's file): it was neither "

@@ -394,7 +394,7 @@ TEST_F(CaptureJobTest, FailedShotKeepsTheCounterButFreesTheJob) {
       {"folder removed", root + "/gone/", "ScreenShot", false,
        "ファイル " + root + "/gone/ScreenShot007.png を作成できません"},
       {"name leads into another folder", root + "/", "sub/x", false,
-       "ファイル " + root + "/sub/x007.png を作成できません"},
+       "ファイル名に使えない文字 sub/x"},
       {"display refuses the grab", root + "/", "ScreenShot", true, "grab refused"},
   };
   for (const Case& c : cases) {

@@ -125,13 +125,10 @@ TEST(ShotPath, NameTextThatTheSystemCannotNameIsRefusedWithTheFullPath) {
     try {
       EXPECT_EQ(path.Make(".png"), full);
       EXPECT_FALSE(c.refused) << "accepted";
-    } catch (const EFCreateError& error) {
+    } catch (const EUnusableNameText& error) {
       EXPECT_TRUE(c.refused) << "refused";
-      EXPECT_EQ(error.SystemError, EINVAL);
-      // what() is a C string, so only a name without NUL reads back whole.
-      if (c.text.find('\0') == std::string::npos) {
-        EXPECT_EQ(error.what(), "ファイル " + full + " を作成できません");
-      }
+      EXPECT_EQ(error.NameText, c.text);
+      EXPECT_EQ(error.Path, full);
     }
     EXPECT_EQ(path.Last(), full);
   }
