@@ -33,6 +33,7 @@
 #include "ui/TFDir.h"
 #include "ui/TFMain.h"
 #include "ui/TextContexts.h"
+#include "ui/ToolkitWarnings.h"
 #include "ui/UiLanguage.h"
 
 namespace {
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
   }
 
   VelnorApplication app(argc, argv);
+  DropToolkitNoise();
   QCoreApplication::setApplicationName(QStringLiteral("VelnorTOOL"));
   // The Wayland app_id: the compositor finds the launcher, and with it the
   // icon and the name, by it.

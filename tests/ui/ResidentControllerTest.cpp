@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "support/ImageOracle.h"
 #include "ui/ResidentController.h"
 #include "ui/TFMain.h"
+#include "ui/ToolkitWarnings.h"
 
 namespace velnor {
 namespace {
@@ -452,6 +454,25 @@ TEST_F(ResidentMode, TrayIconSwapRunsPendingEventsAndShowsTheCaptureIcon) {
   EXPECT_EQ(pixels(form.Resident->TrayIcon->icon()), capture);
   form.Resident->SetTrayIcon(TrayIconKind::Program);
   EXPECT_EQ(pixels(form.Resident->TrayIcon->icon()), program);
+}
+
+// The program prints nothing in normal operation: Qt's warning about the
+// tray's window, which each tray icon prints where the platform plugin
+// lacks that signal (offscreen here, Wayland on a desktop), is dropped;
+// every other message still passes.
+TEST(ToolkitWarnings, TheTrayWindowWarningIsDroppedAndOthersPass) {
+  DropToolkitNoise();
+  testing::internal::CaptureStderr();
+  {
+    QSystemTrayIcon icon(QIcon(QStringLiteral(":/icons/program-16.png")));
+    icon.show();
+    QApplication::processEvents();
+    icon.hide();
+  }
+  qWarning("another warning");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("systemTrayWindowChanged"), std::string::npos) << said;
+  EXPECT_NE(said.find("another warning"), std::string::npos) << said;
 }
 
 }  // namespace
