@@ -33,15 +33,22 @@ bool ClientHasGone(HANDLE pipe) {
 Win32CommandServer::Win32CommandServer(Handler handler)
     : handler_(std::move(handler)),
       stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      answered_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+      answered_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      slots_(CreateSemaphoreW(nullptr, kMaxClients, kMaxClients, nullptr)) {}
 
 Win32CommandServer::~Win32CommandServer() {
   if (thread_.joinable()) {
     SetEvent(stop_);
+    {
+      const std::lock_guard<std::mutex> hold(turnGuard_);
+      stopping_ = true;
+    }
+    turnChanged_.notify_all();
     thread_.join();
   }
   if (window_ != nullptr) DestroyWindow(window_);
   if (security_ != nullptr) LocalFree(security_);
+  CloseHandle(slots_);
   CloseHandle(answered_);
   CloseHandle(stop_);
 }
@@ -133,6 +140,14 @@ void Win32CommandServer::Serve(HANDLE first) {
   HANDLE current = first;
   const HANDLE ioEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   while (current != INVALID_HANDLE_VALUE) {
+    // Clients whose exchange is over leave their place to the next.
+    clients_.remove_if([](const std::unique_ptr<Client>& client) {
+      if (!client->done) return false;
+      client->thread.join();
+      return true;
+    });
+    // At the bound, the next client waits on the pipe until a place is free.
+    if (!WaitOrStop(slots_, INFINITE)) break;
     OVERLAPPED overlapped{};
     overlapped.hEvent = ioEvent;
     ResetEvent(ioEvent);
@@ -149,23 +164,64 @@ void Win32CommandServer::Serve(HANDLE first) {
           CancelIoEx(current, &overlapped);
           DWORD unused = 0;
           GetOverlappedResult(current, &overlapped, &unused, TRUE);
+          ReleaseSemaphore(slots_, 1, nullptr);
           break;  // stopped
         }
       }
     }
-    // The next instance exists before this one closes, so the name never
-    // goes away while the program runs: nobody else can take it in between.
+    // The next instance exists before this one is handed on, so the name
+    // never goes away while the program runs: nobody else can take it in
+    // between.
     DWORD error = 0;
     const HANDLE next = MakeInstance(false, &error);
-    if (connected) ServeClient(current);
-    // Closing (not disconnecting) lets the client read what is left of the
-    // answer before it sees the end.
-    CloseHandle(current);
+    if (connected) {
+      auto client = std::make_unique<Client>();
+      Client* const raw = client.get();
+      raw->thread = std::thread([this, raw, pipe = current] {
+        ServeClient(pipe);
+        // Closing (not disconnecting) lets the client read what is left of
+        // the answer before it sees the end.
+        CloseHandle(pipe);
+        ReleaseSemaphore(slots_, 1, nullptr);
+        raw->done = true;
+      });
+      clients_.push_back(std::move(client));
+    } else {
+      CloseHandle(current);
+      ReleaseSemaphore(slots_, 1, nullptr);
+    }
     current = next;
     if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) break;
   }
   if (current != INVALID_HANDLE_VALUE) CloseHandle(current);
   CloseHandle(ioEvent);
+  for (const std::unique_ptr<Client>& client : clients_) client->thread.join();
+  clients_.clear();
+}
+
+std::optional<CommandReply> Win32CommandServer::RunInTurn(const std::string& request, HANDLE pipe) {
+  std::unique_lock<std::mutex> hold(turnGuard_);
+  const unsigned long ticket = nextTicket_++;
+  turnChanged_.wait(hold, [&] { return stopping_ || serving_ == ticket; });
+  const bool stopping = stopping_;
+  hold.unlock();
+  std::optional<CommandReply> answer;
+  while (!stopping) {
+    if (ClientHasGone(pipe)) break;  // nobody waits for the answer: a shot would surprise
+    request_ = request;
+    reply_.reset();
+    if (!PostMessageW(window_, kRunRequest, 0, 0) || !WaitOrStop(answered_, INFINITE)) break;
+    if (reply_) {
+      answer = reply_;
+      break;
+    }
+    if (WaitForSingleObject(stop_, kRetryMs) == WAIT_OBJECT_0) break;
+  }
+  hold.lock();
+  ++serving_;
+  hold.unlock();
+  turnChanged_.notify_all();
+  return answer;
 }
 
 void Win32CommandServer::ServeClient(HANDLE pipe) {
@@ -210,18 +266,10 @@ void Win32CommandServer::ServeClient(HANDLE pipe) {
   }
   request.erase(end);
 
-  for (;;) {
-    if (ClientHasGone(pipe)) break;  // nobody waits for the answer: a shot would surprise
-    request_ = request;
-    reply_.reset();
-    if (!PostMessageW(window_, kRunRequest, 0, 0) || !WaitOrStop(answered_, INFINITE)) break;
-    if (reply_) {
-      std::string bytes = FormatReply(reply_->ok, reply_->text);
-      DWORD sent = 0;
-      transfer(true, bytes.data(), static_cast<DWORD>(bytes.size()), kAnswerMs, &sent);
-      break;
-    }
-    if (WaitForSingleObject(stop_, kRetryMs) == WAIT_OBJECT_0) break;
+  if (const std::optional<CommandReply> answer = RunInTurn(request, pipe)) {
+    std::string bytes = FormatReply(answer->ok, answer->text);
+    DWORD sent = 0;
+    transfer(true, bytes.data(), static_cast<DWORD>(bytes.size()), kAnswerMs, &sent);
   }
   CloseHandle(ioEvent);
 }

@@ -1,13 +1,20 @@
 #pragma once
 // The running copy's end of the command channel on Windows: a named pipe that
-// only this user can open, served by a thread of its own, which hands each
-// request line to the handler on the thread that made the server (the
-// program's window thread) through a message-only window: one command at a
-// time, in the order the clients connected.
+// only this user can open. A thread of its own takes the clients, each one's
+// line is read on a thread of the client's own (at most kMaxClients at once,
+// so an idle client holds only its own place), and each request goes to the
+// handler on the thread that made the server (the program's window thread)
+// through a message-only window: one command at a time, in the order their
+// lines came.
 
 #include <windows.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +35,9 @@ class Win32CommandServer {
   Win32CommandServer(const Win32CommandServer&) = delete;
   Win32CommandServer& operator=(const Win32CommandServer&) = delete;
 
+  // Clients served at once, as the Linux socket holds at most.
+  static constexpr long kMaxClients = 32;
+
   // Makes the pipe `name` (CommandPipeName() for the program) and starts
   // serving it. Call on the thread that runs the message loop. False, with a
   // reason in `why`, when there can be no channel: above all when the name
@@ -37,8 +47,13 @@ class Win32CommandServer {
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Serve(HANDLE first);
-  // One client on `pipe`: its line, the handler's answer, the answer back.
+  // One client on `pipe`: its line, the handler's answer (in its turn), the
+  // answer back.
   void ServeClient(HANDLE pipe);
+  // The request in hand through the window thread, retried while the
+  // handler says "not now"; the answer, or nothing when the server stops or
+  // the client has gone.
+  std::optional<CommandReply> RunInTurn(const std::string& request, HANDLE pipe);
   // Waits for `event` or the stop; false on the stop or after `timeoutMs`.
   bool WaitOrStop(HANDLE event, DWORD timeoutMs) const;
   HANDLE MakeInstance(bool first, DWORD* error) const;
@@ -47,12 +62,24 @@ class Win32CommandServer {
   HWND window_ = nullptr;
   HANDLE stop_ = nullptr;      // set when the server goes
   HANDLE answered_ = nullptr;  // set when the window thread has run a request
+  HANDLE slots_ = nullptr;     // a semaphore: the clients that may be served at once
   std::wstring name_;
   PSECURITY_DESCRIPTOR security_ = nullptr;
   // The request in hand, and its answer; each side touches them only while
   // the other waits.
   std::string request_;
   std::optional<CommandReply> reply_;
+  // Turns at the handler, by ticket in the order the lines came.
+  std::mutex turnGuard_;
+  std::condition_variable turnChanged_;
+  unsigned long nextTicket_ = 0;
+  unsigned long serving_ = 0;
+  bool stopping_ = false;
+  struct Client {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  std::list<std::unique_ptr<Client>> clients_;  // the serving thread's alone
   std::thread thread_;
 };
 

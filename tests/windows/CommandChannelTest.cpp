@@ -140,6 +140,33 @@ TEST(CommandPipe, BusyCommandIsRetriedAndKeepsItsPlace) {
             (std::vector<std::string>{"capture", "capture", "capture", "capture", "settings"}));
 }
 
+// Idle clients (connected, saying nothing) hold only their own places: a
+// command that comes after twenty of them is answered at once, not after
+// each idle one has run out its five seconds in turn; a place freed by an
+// idle client serves the next one.
+TEST(CommandPipe, IdleClientsHoldUpNobody) {
+  const std::string pipe = TestPipeName();
+  Win32CommandServer server([](const std::string& command) -> std::optional<CommandReply> {
+    return CommandReply{true, command};
+  });
+  ASSERT_TRUE(server.Listen(pipe));
+  std::vector<HANDLE> idle;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(WaitNamedPipeW(WideFromUtf8(pipe).c_str(), 5000));
+    const HANDLE client = CreateFileW(WideFromUtf8(pipe).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    idle.push_back(client);
+  }
+  // Well within the first idle client's five seconds.
+  auto answer =
+      std::async(std::launch::async, [pipe] { return SendCommand(pipe, "settings", 3000); });
+  const CommandResult result = PumpFor(answer);
+  EXPECT_EQ(result.outcome, CommandResult::Outcome::Replied);
+  EXPECT_EQ(result.text, "settings");
+  for (const HANDLE client : idle) CloseHandle(client);
+}
+
 // A request longer than any command, without its line's end, is dropped
 // unanswered and never reaches the handler; the longest line that is
 // allowed does, and the pipe serves the next client after either.
