@@ -66,7 +66,34 @@ HANDLE Win32CommandServer::MakeInstance(bool first, DWORD* error) const {
   return pipe;
 }
 
-bool Win32CommandServer::Listen(const std::string& name, std::string* why) {
+HANDLE Win32CommandServer::MakeFirst(std::string* why, bool* taken) const {
+  const std::string name = Utf8FromWide(name_);
+  *taken = false;
+  const auto fail = [&](const std::string& text, bool isTaken) {
+    if (why != nullptr) *why = text;
+    *taken = isTaken;
+    return INVALID_HANDLE_VALUE;
+  };
+  const std::string takenText = name + " exists already and is not ours to serve";
+  // FILE_FLAG_FIRST_PIPE_INSTANCE alone keeps us off a name that is taken;
+  // asking first also catches it where a system lets the flag pass (Wine
+  // does), without connecting to whoever holds it.
+  if (WaitNamedPipeW(name_.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT ||
+      GetLastError() == ERROR_PIPE_BUSY) {
+    return fail(takenText, true);
+  }
+  DWORD error = 0;
+  const HANDLE first = MakeInstance(true, &error);
+  if (first == INVALID_HANDLE_VALUE) {
+    const bool isTaken = error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY;
+    return fail(isTaken ? takenText
+                        : "cannot make the pipe " + name + " (error " + std::to_string(error) + ")",
+                isTaken);
+  }
+  return first;
+}
+
+bool Win32CommandServer::Listen(const std::string& name, std::string* why, DWORD retryMs) {
   const auto fail = [why](const std::string& text) {
     if (why != nullptr) *why = text;
     return false;
@@ -81,21 +108,9 @@ bool Win32CommandServer::Listen(const std::string& name, std::string* why) {
     return fail("cannot make the pipe's security descriptor");
   }
   name_ = WideFromUtf8(name);
-  const std::string taken = name + " exists already and is not ours to serve";
-  // FILE_FLAG_FIRST_PIPE_INSTANCE alone keeps us off a name that is taken;
-  // asking first also catches it where a system lets the flag pass (Wine
-  // does), without connecting to whoever holds it.
-  if (WaitNamedPipeW(name_.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT ||
-      GetLastError() == ERROR_PIPE_BUSY) {
-    return fail(taken);
-  }
-  DWORD error = 0;
-  const HANDLE first = MakeInstance(true, &error);
-  if (first == INVALID_HANDLE_VALUE) {
-    return fail(error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY
-                    ? taken
-                    : "cannot make the pipe " + name + " (error " + std::to_string(error) + ")");
-  }
+  bool taken = false;
+  const HANDLE first = MakeFirst(why, &taken);
+  if (first == INVALID_HANDLE_VALUE && !(taken && retryMs > 0)) return false;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &WindowProcedure;
@@ -105,12 +120,27 @@ bool Win32CommandServer::Listen(const std::string& name, std::string* why) {
   window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) {
-    CloseHandle(first);
+    if (first != INVALID_HANDLE_VALUE) CloseHandle(first);
     return fail("cannot make the window that receives the commands");
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  thread_ = std::thread([this, first] { Serve(first); });
-  return true;
+  if (first != INVALID_HANDLE_VALUE) {
+    thread_ = std::thread([this, first] { Serve(first); });
+    return true;
+  }
+  // The name is someone else's for now: asked again until it is free.
+  thread_ = std::thread([this, retryMs] {
+    while (!WaitOrStop(stop_, retryMs)) {
+      bool stillTaken = false;
+      const HANDLE later = MakeFirst(nullptr, &stillTaken);
+      if (later != INVALID_HANDLE_VALUE) {
+        Serve(later);
+        return;
+      }
+      if (!stillTaken) return;
+    }
+  });
+  return false;
 }
 
 LRESULT CALLBACK Win32CommandServer::WindowProcedure(HWND window, UINT message, WPARAM wParam,

@@ -40,9 +40,13 @@ class Win32CommandServer {
 
   // Makes the pipe `name` (CommandPipeName() for the program) and starts
   // serving it. Call on the thread that runs the message loop. False, with a
-  // reason in `why`, when there can be no channel: above all when the name
-  // already exists, made by whoever came first, which is never served on.
-  bool Listen(const std::string& name, std::string* why = nullptr);
+  // reason in `why`, when there can be no channel now: above all when the
+  // name already exists, made by whoever came first, which is never served
+  // on. With `retryMs`, a name that is taken is tried again at that interval
+  // from then on, and served as soon as it is free.
+  bool Listen(const std::string& name, std::string* why = nullptr, DWORD retryMs = 0);
+  // After a Listen that failed: whether the name is being tried again.
+  bool TriesAgain() const { return thread_.joinable(); }
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -57,6 +61,9 @@ class Win32CommandServer {
   // Waits for `event` or the stop; false on the stop or after `timeoutMs`.
   bool WaitOrStop(HANDLE event, DWORD timeoutMs) const;
   HANDLE MakeInstance(bool first, DWORD* error) const;
+  // The first instance of the name, or INVALID_HANDLE_VALUE with the
+  // reason in `why` (when given) and whether the name is someone else's.
+  HANDLE MakeFirst(std::string* why, bool* taken) const;
 
   Handler handler_;
   HWND window_ = nullptr;

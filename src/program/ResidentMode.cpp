@@ -88,6 +88,15 @@ void ResidentMode::SetResident(bool on) {
   }
 }
 
+void ResidentMode::TellNotice(const std::string& text) {
+  front_.PrintLogLine(text);
+  if (resident_ && trayMade_) {
+    front_.ShowTrayMessage(text, TrayMessageKind::Notice);
+    return;
+  }
+  startupNotice_ += (startupNotice_.empty() ? "" : "\n\n") + text;
+}
+
 void ResidentMode::TellStartupNotices() {
   const bool keyNotice = !holdKeyBindingNotice_ && !keyBindingNotice_.empty();
   if (keyNotice) front_.PrintLogLine(keyBindingNotice_);

@@ -42,6 +42,9 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   // the key binding notice also on stderr. Empty: nothing to say.
   void SetStartupNotice(const std::string& text) { startupNotice_ = text; }
   void SetKeyBindingNotice(const std::string& text) { keyBindingNotice_ = text; }
+  // A notice that comes once the program runs: on stderr at once, and in the
+  // tray now while resident, else at the next entry.
+  void TellNotice(const std::string& text);
   // Where the keys are asked of the desktop, the key binding notice waits
   // until the desktop gives none (KeysUnavailable).
   void HoldKeyBindingNotice() { holdKeyBindingNotice_ = true; }

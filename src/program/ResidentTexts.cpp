@@ -77,8 +77,15 @@ constexpr TextPair<ResidentText> kTexts[] = {
      "texts wrongly.",
      "設定に Shift-JIS で表せない文字があるため、設定ファイル %1 を Shift-JIS ではなく UTF-8 "
      "で保存しました。Shift-JIS として読むプログラムでは日本語が正しく表示されません。"},
+    {ResidentText::CommandPipeTaken,
+     "Another program holds the pipe %1, so commands such as VelnorTOOL.exe --capture cannot "
+     "reach VelnorTOOL. It is tried again every 10 seconds; the commands work as soon as the pipe "
+     "is free.",
+     "別のプログラムがパイプ %1 を使っているため、VelnorTOOL.exe --capture などのコマンドが "
+     "VelnorTOOL に届きません。10 "
+     "秒ごとに再試行し、パイプが空けばコマンドが使えるようになります。"},
 };
-static_assert(ListsEveryMessage(kTexts, ResidentText::SettingsNowUtf8),
+static_assert(ListsEveryMessage(kTexts, ResidentText::CommandPipeTaken),
               "kTexts lists every ResidentText in order");
 
 }  // namespace

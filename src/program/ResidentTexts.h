@@ -42,6 +42,8 @@ enum class ResidentText {
   SettingsReadOnly,
   // A save turned the Shift-JIS settings file %1 into UTF-8.
   SettingsNowUtf8,
+  // Another program holds the command pipe %1 (Windows); tried again.
+  CommandPipeTaken,
 };
 
 std::string ResidentTextOf(UserLanguage language, ResidentText text,

@@ -22,6 +22,7 @@
 #include "program/DialogTexts.h"
 #include "program/FatalError.h"
 #include "program/ResidentMode.h"
+#include "program/ResidentTexts.h"
 #include "program/SettingsWindow.h"
 #include "win32/CommandArguments.h"
 #include "win32/SingleInstance.h"
@@ -33,6 +34,9 @@
 namespace velnor {
 
 namespace {
+
+// How often a command pipe that another program holds is tried again.
+constexpr DWORD kPipeRetryMs = 10000;
 
 // The whole program once it runs: the parts, and what the settings
 // window's frame does on close, at the session's end and on a restore.
@@ -227,9 +231,16 @@ int RunProgram(HINSTANCE instance) {
   Win32CommandServer commands([&program](const std::string& command) {
     return RunProgramCommand(program.Resident(), command);
   });
+  // A name someone else holds (a squatter) is tried again until it is free;
+  // the user hears of it, as commands cannot reach this copy meanwhile.
   std::string why;
-  if (!commands.Listen(CommandPipeName(), &why)) {
-    program.LogLine(why);
+  if (!commands.Listen(CommandPipeName(), &why, kPipeRetryMs)) {
+    if (commands.TriesAgain()) {
+      program.Resident().TellNotice(
+          ResidentTextOf(language, ResidentText::CommandPipeTaken, {CommandPipeName()}));
+    } else {
+      program.LogLine(why);
+    }
   }
 
   const int exitCode = program.Run();

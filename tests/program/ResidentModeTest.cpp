@@ -552,5 +552,22 @@ TEST_F(ResidentCore, StartupNoticesAreSaidOnceInOneMessage) {
   }
 }
 
+// A notice that comes once the program runs (the command pipe held by
+// another program) goes to the log at once; in the tray at once while
+// resident, else with the next entry's notices, once.
+TEST_F(ResidentCore, ALaterNoticeIsToldNowOrAtTheNextEntry) {
+  mode.SetStartupNotice("only X11");
+  mode.TellNotice("pipe taken");
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"pipe taken"});
+  EXPECT_TRUE(front.messages.empty());
+  mode.SetResident(true);
+  EXPECT_EQ(front.messages, std::vector<std::string>{"notice: only X11\n\npipe taken"});
+  mode.TellNotice("pipe taken again");
+  EXPECT_EQ(front.messages.back(), "notice: pipe taken again");
+  mode.SetResident(false);
+  mode.SetResident(true);
+  EXPECT_EQ(front.messages.size(), 2u);
+}
+
 }  // namespace
 }  // namespace velnor

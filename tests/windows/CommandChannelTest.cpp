@@ -216,8 +216,39 @@ TEST(CommandPipe, PipeMadeFirstByAnotherIsNotServed) {
   std::string why;
   EXPECT_FALSE(server.Listen(pipe, &why));
   EXPECT_NE(why.find(pipe), std::string::npos) << why;
+  EXPECT_FALSE(server.TriesAgain());
   CloseHandle(squatter);
   EXPECT_FALSE(called);
+}
+
+// Asked to try again, the server takes the name once its squatter has let
+// it go, and serves from then on; commands meanwhile never reach it.
+TEST(CommandPipe, ATakenNameIsServedOnceItIsFree) {
+  const std::string pipe = TestPipeName();
+  const HANDLE squatter =
+      CreateNamedPipeW(WideFromUtf8(pipe).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                       PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
+  ASSERT_NE(squatter, INVALID_HANDLE_VALUE);
+  std::vector<std::string> seen;
+  Win32CommandServer server([&](const std::string& command) -> std::optional<CommandReply> {
+    seen.push_back(command);
+    return CommandReply{true, command};
+  });
+  std::string why;
+  EXPECT_FALSE(server.Listen(pipe, &why, 100));
+  EXPECT_TRUE(server.TriesAgain());
+  CloseHandle(squatter);
+  // Until the retry has made the pipe, nothing listens.
+  CommandResult result;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    auto answer = Send(pipe, "settings");
+    result = PumpFor(answer);
+    if (result.outcome == CommandResult::Outcome::Replied) break;
+    Sleep(50);
+  }
+  EXPECT_EQ(result.outcome, CommandResult::Outcome::Replied);
+  EXPECT_EQ(result.text, "settings");
+  EXPECT_EQ(seen, std::vector<std::string>{"settings"});
 }
 
 // The server goes while a client is connected and has sent nothing: its
