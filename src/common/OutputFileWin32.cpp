@@ -56,7 +56,7 @@ int CreateLocked(const std::string& path) {
   const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE | DELETE, kShareAll,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    FailWithLastError();
+    FailWithLastErrorFor(path);
     return -1;
   }
   // Marks the file as being written, for the clean-up of other shots.
@@ -109,13 +109,13 @@ bool Rename(const std::string& from, const std::string& to) {
                     MOVEFILE_REPLACE_EXISTING) != 0) {
     return true;
   }
-  return FailWithLastError();
+  return FailWithLastErrorFor(to);
 }
 
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails where a name is taken.
   if (::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), 0) != 0) return true;
-  return FailWithLastError();
+  return FailWithLastErrorFor(to);
 }
 
 void Remove(const std::string& path) { ::DeleteFileW(WideFromUtf8(path).c_str()); }

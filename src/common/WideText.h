@@ -24,5 +24,9 @@ int ErrnoFromSystemError(unsigned long error);
 bool TryLockAsWriter(void* handle);
 // Sets errno from GetLastError() and returns false, for failure paths.
 bool FailWithLastError();
+// The same for a call on `path`: where the system says the path is not
+// there but one of its names is longer than a file name may be (255 UTF-16
+// units), the reason is that the name is too long.
+bool FailWithLastErrorFor(const std::string& path);
 
 }  // namespace velnor

@@ -91,4 +91,21 @@ bool FailWithLastError() {
   return false;
 }
 
+bool FailWithLastErrorFor(const std::string& path) {
+  errno = ErrnoFromSystemError(::GetLastError());
+  if (errno != ENOENT) return false;
+  constexpr std::size_t kLongestName = 255;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string::npos) end = path.size();
+    if (WideFromUtf8(std::string_view(path).substr(start, end - start)).size() > kLongestName) {
+      errno = ENAMETOOLONG;
+      break;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace velnor

@@ -94,6 +94,22 @@ TEST_F(SystemPartsTest, OutputFileReplacesOrNumbersAndLeavesNoTemporary) {
   EXPECT_THROW(OutputFile{folder_.generic_string() + "/"}, EFCreateError);
 }
 
+// A name longer than a file name may be (255 UTF-16 units) is told as
+// too long, not as a folder that is missing; its folder is there.
+TEST_F(SystemPartsTest, AnOverlongNameIsToldAsTooLong) {
+  const std::u8string name = std::u8string(300, u8'a') + u8".png";
+  const std::string path = PathOf(name.c_str());
+  try {
+    OutputFile file(path);
+    file.Write("x", 1);
+    file.Commit();
+    ADD_FAILURE() << "a 300-character name was written";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.SystemError, ENAMETOOLONG);
+  }
+  EXPECT_EQ(Entries(), 0u);
+}
+
 TEST_F(SystemPartsTest, StaleTemporariesGoUnlessLockedOrRecent) {
   OutputFile writing(PathOf(u8"busy.png"));
   writing.Write("busy", 4);
