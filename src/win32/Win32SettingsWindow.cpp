@@ -188,7 +188,7 @@ COLORREF Win32SettingsWindow::ColourOf(ControlId control) const {
 }
 
 void Win32SettingsWindow::Make(const ControlSpec& row) {
-  const std::wstring text = Wide(row.text, language_);
+  const std::wstring text = Wide(CaptionOf(row, Edition::Windows), language_);
   if (row.kind == ControlKind::Form) {
     handles_[Slot(row.id)] = CreateWindowExW(kFormExStyle, kFormClass, text.c_str(), kFormStyle,
                                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -302,7 +302,7 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       SendMessageW(control, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
       SendMessageW(control, UDM_SETPOS32, 0, row.initial);
       // The buddy keeps its designed text until the arrows move it.
-      SetWindowTextW(Handle(row.buddy), Wide(Control(row.buddy).text, language_).c_str());
+      SetWindowTextW(Handle(row.buddy), Wide(CaptionOf(Control(row.buddy), Edition::Windows), language_).c_str());
       break;
     }
     case ControlKind::CheckBox:
@@ -356,7 +356,7 @@ void Win32SettingsWindow::Place(const ControlSpec& row, const RECT* frame) {
   // An etched line is the system's shadow over its highlight at any DPI: a
   // taller one draws a dark band between them.
   int height = row.kind == ControlKind::Bevel ? row.place.height : Scaled(row.place.height);
-  const std::wstring text = Wide(row.text, language_);
+  const std::wstring text = Wide(CaptionOf(row, Edition::Windows), language_);
   if (row.sizing == ControlSizing::FitsText) {
     const SIZE extent = TextExtent(parent, font, text);
     width = extent.cx;
@@ -422,7 +422,7 @@ void Win32SettingsWindow::FitToFonts() {
   }
   CaptionFit fit;
   fit.checkBoxWidth = [this](const ControlSpec& row) {
-    const SIZE caption = TextExtent(Handle(row.id), FontOf(row), Wide(row.text, language_));
+    const SIZE caption = TextExtent(Handle(row.id), FontOf(row), Wide(CaptionOf(row, Edition::Windows), language_));
     return static_cast<int>(caption.cx) + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16);
   };
   fit.innerWidth = [this](ControlId parent) {
@@ -466,8 +466,9 @@ void Win32SettingsWindow::PaintGroupBox(HWND box) {
 }
 
 void Win32SettingsWindow::AddHint(const ControlSpec& row) {
-  if (row.hint.japanese[0] == '\0') return;
-  std::wstring hint = Wide(row.hint, language_);
+  const ControlText& shownHint = HintOf(row, Edition::Windows);
+  if (shownHint.japanese[0] == '\0') return;
+  std::wstring hint = Wide(shownHint, language_);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
