@@ -33,8 +33,9 @@ constexpr int kFirstChildId = 100;
 constexpr UINT kFieldLeft = WM_APP + 1;
 // The space a drop-down list's arrow and frame take beside the entry text.
 constexpr int kListChrome = 28;
-constexpr DWORD kFormStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// The system menu and the close box only: the window is a dialog of
+// settings, and resident mode minimises it itself where there is no tray.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 // The settings window's outer size around a client area of `width` by
@@ -144,6 +145,24 @@ Win32SettingsWindow::Win32SettingsWindow(HINSTANCE instance, UserLanguage langua
   for (const ControlSpec& row : AllControls()) Make(row);
   dpi_ = WindowDpi(Handle(ControlId::Form));
   LayOut(nullptr);
+  Centre();
+}
+
+void Win32SettingsWindow::Centre() {
+  HWND form = Handle(ControlId::Form);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor) == FALSE) {
+    SetRect(&monitor.rcWork, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  }
+  const RECT& area = monitor.rcWork;
+  RECT frame;
+  GetWindowRect(form, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int left = area.left + (area.right - area.left - width) / 2;
+  const int top = area.top + (area.bottom - area.top - height) / 2;
+  SetWindowPos(form, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32SettingsWindow::~Win32SettingsWindow() {

@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -425,6 +426,30 @@ class SettingsWindowActs : public ::testing::Test {
   test::FakeResident resident;
   SettingsWindow rules{front, resident};
 };
+
+// The frame has the system menu and the close box only, and the window
+// stands centred on the primary screen's work area from the start: the
+// start button's check shows it from there when the automatic start finds
+// a field to correct.
+TEST_F(SettingsWindowActs, TheWindowHasNoMinimiseBoxAndShowsCentred) {
+  HWND form = Handle(ControlId::Form);
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & WS_MINIMIZEBOX, 0);
+  EXPECT_EQ(style & WS_MAXIMIZEBOX, 0);
+  EXPECT_EQ(style & WS_THICKFRAME, 0);
+
+  front.Focus(ControlId::Edit3);
+  ASSERT_TRUE(IsWindowVisible(form));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  RECT frame;
+  GetWindowRect(form, &frame);
+  // Centred to the pixel the halving leaves.
+  EXPECT_LE(std::abs((frame.left - monitor.rcWork.left) - (monitor.rcWork.right - frame.right)), 1);
+  EXPECT_LE(std::abs((frame.top - monitor.rcWork.top) - (monitor.rcWork.bottom - frame.bottom)), 1);
+}
 
 TEST_F(SettingsWindowActs, TypedCharactersPassTheFieldsRules) {
   struct Case {
