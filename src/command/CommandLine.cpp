@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "command/CommandChannel.h"
-#include "command/CommandName.h"
+#include "common/CommandName.h"
 #include "command/ProgramCommand.h"
 #include "common/SystemReason.h"
 

@@ -4,6 +4,7 @@
 
 #include "program/ResidentMode.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "common/StageTrace.h"
@@ -13,6 +14,12 @@ namespace velnor {
 namespace {
 
 unsigned KeyBit(HotKey key) { return 1u << static_cast<unsigned>(key); }
+
+// A tray message's lines as one line of the log.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
 
 }  // namespace
 
@@ -173,13 +180,26 @@ void ResidentMode::TellTakenKeys(bool tellUser) {
       print && altPrint ? Text(ResidentText::TwoKeys,
                                {HotKeyText(HotKey::WholeScreen), HotKeyText(HotKey::ActiveWindow)})
                         : HotKeyText(print ? HotKey::WholeScreen : HotKey::ActiveWindow);
+  // A Print key the system keeps by the user's own setting is no other
+  // program's: the user is told where to give it back. Alt+Print, which the
+  // setting leaves alone, is then told in the log beside it.
+  const bool systemKeepsPrint = print && keys_ != nullptr && keys_->SystemKeepsPrintKey();
   if (trayMade_) {
-    ShowToolTip(Text(ResidentText::KeysTakenToolTip, {keys}));
-    // Said once per entry into resident mode, however the keys come and go.
+    ShowToolTip(systemKeepsPrint ? Text(ResidentText::PrintKeptBySystemToolTip)
+                                 : Text(ResidentText::KeysTakenToolTip, {keys}));
+    // Said once per entry into resident mode, however the keys come and go,
+    // in the tray and in the log.
     if (tellUser && !toldTakenKeys_) {
       toldTakenKeys_ = true;
-      front_.ShowTrayMessage(Text(ResidentText::KeysTakenMessage, {keys}),
-                             TrayMessageKind::TakenKeys);
+      const std::string message =
+          systemKeepsPrint ? Text(ResidentText::PrintKeptBySystemMessage)
+                           : Text(ResidentText::KeysTakenMessage, {keys});
+      front_.ShowTrayMessage(message, TrayMessageKind::TakenKeys);
+      front_.PrintLogLine(OneLine(message));
+      if (systemKeepsPrint && altPrint) {
+        front_.PrintLogLine(
+            OneLine(Text(ResidentText::KeysTakenMessage, {HotKeyText(HotKey::ActiveWindow)})));
+      }
     }
   }
   if (!retrying_) {
