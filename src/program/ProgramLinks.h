@@ -4,6 +4,7 @@
 // class and either can be tested alone with a small fake.
 
 #include <cstdint>
+#include <string>
 
 #include "capture/CaptureSnapshot.h"
 
@@ -29,6 +30,9 @@ class ResidentLink {
   // The shot counter, which the settings file keeps.
   virtual std::uint32_t ShotCount() const = 0;
   virtual void SetShotCount(std::uint32_t count) = 0;
+  // A notice for the user, said once in the tray and in the log when
+  // resident mode is entered next.
+  virtual void NoticeAtEntry(const std::string& text) = 0;
 };
 
 // What resident mode asks of the settings window.

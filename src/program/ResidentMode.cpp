@@ -95,6 +95,7 @@ void ResidentMode::SetResident(bool on) {
 void ResidentMode::TellStartupNotices() {
   const bool keyNotice = !holdKeyBindingNotice_ && !keyBindingNotice_.empty();
   if (keyNotice) front_.PrintLogLine(keyBindingNotice_);
+  for (const std::string& notice : entryNotices_) front_.PrintLogLine(OneLine(notice));
   // One message: a second one would replace the first at once.
   std::string notices;
   for (std::string* notice : {&startupNotice_, &keyBindingNotice_}) {
@@ -103,6 +104,11 @@ void ResidentMode::TellStartupNotices() {
     notices += *notice;
     notice->clear();
   }
+  for (const std::string& notice : entryNotices_) {
+    if (!notices.empty()) notices += "\n\n";
+    notices += notice;
+  }
+  entryNotices_.clear();
   if (!notices.empty()) front_.ShowTrayMessage(notices, TrayMessageKind::Notice);
 }
 

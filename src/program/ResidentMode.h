@@ -113,6 +113,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   void IntervalPeriodChanged(int milliseconds) override;
   std::uint32_t ShotCount() const override;
   void SetShotCount(std::uint32_t count) override;
+  void NoticeAtEntry(const std::string& text) override { entryNotices_.push_back(text); }
 
   // --- CaptureHost -------------------------------------------------------------------
   void SetTrayIcon(TrayIconKind icon) override;
@@ -139,6 +140,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   HotKeySource* keys_;
   UserLanguage language_;
   std::string startupNotice_;
+  // The settings window's notices for the next entry (NoticeAtEntry).
+  std::vector<std::string> entryNotices_;
   std::string keyBindingNotice_;
   bool holdKeyBindingNotice_ = false;
   bool resident_ = false;

@@ -1,10 +1,12 @@
 #include "program/SettingsWindow.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "common/IntegerText.h"
+#include "common/ShownPath.h"
 #include "settings/AutostartEntry.h"
 #include "settings/CountStore.h"
 #include "settings/ExePaths.h"
@@ -102,7 +104,22 @@ void SettingsWindow::StartButtonClick() {
   if (savePath.back() != '/') savePath += '/';
   snapshot.SavePath = savePath;
   snapshot.NameText = settings.nameText;
+  if (!missingFolder_.empty() && settings.folder == sessionFolder_ && !toldSessionFolder_) {
+    toldSessionFolder_ = true;
+    resident_.NoticeAtEntry(WindowText(window_.Language(), WindowMessage::SessionFolder,
+                                       {ShownPath(missingFolder_), ShownPath(sessionFolder_)}));
+  }
+  StoreAtStart();
   resident_.StartShots(snapshot);
+}
+
+void SettingsWindow::StoreAtStart() {
+  if (!countStorable_) return;
+  try {
+    Save();
+  } catch (const std::exception&) {
+    // The close's save writes them again and tells why it cannot.
+  }
 }
 
 void SettingsWindow::ShowQuality() {
@@ -279,12 +296,23 @@ void SettingsWindow::Load() {
   // an installed program, to the user's pictures folder). An interval that
   // is no number ends the program here (EConvertError), before the window
   // is usable and with the file left as it was.
-  ToWindow(CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir)));
+  const Settings corrected = CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir));
+  // A folder not there yet (a USB disk, a network share) stays the user's
+  // choice: the window shows the fallback for this session, the file keeps
+  // the folder.
+  missingFolder_.clear();
+  sessionFolder_.clear();
+  if (!loaded.folder.empty() && corrected.folder != loaded.folder) {
+    missingFolder_ = loaded.folder;
+    sessionFolder_ = corrected.folder;
+  }
+  ToWindow(corrected);
   countStorable_ = storable;
 }
 
 void SettingsWindow::Save() {
   Settings s = FromWindow();
+  if (!missingFolder_.empty() && s.folder == sessionFolder_) s.folder = missingFolder_;
   // The counter in memory stays: a shot that a close interrupted (the
   // capture icon's swap lets the close run) still takes its own number.
   if (!s.keepCount) s.count = 1;

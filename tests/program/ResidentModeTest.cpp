@@ -416,6 +416,21 @@ TEST_F(ResidentCore, APrintKeyTheSystemKeepsNamesTheSetting) {
   }
 }
 
+// The settings window's notice (the session's fallback folder) is said at
+// the next entry, in the tray and on one line of the log, and only then.
+TEST_F(ResidentCore, ANoticeAtEntryIsSaidOnceInTheTrayAndTheLog) {
+  mode.NoticeAtEntry("/media/usb is not there\nso /opt/app/ it is");
+  EXPECT_TRUE(front.messages.empty());
+  mode.SetResident(true);
+  EXPECT_EQ(front.messages,
+            std::vector<std::string>{"notice: /media/usb is not there\nso /opt/app/ it is"});
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"/media/usb is not there so /opt/app/ it is"});
+  mode.SetResident(false);
+  mode.SetResident(true);
+  EXPECT_EQ(front.messages.size(), 1u);
+  EXPECT_EQ(front.logLines.size(), 1u);
+}
+
 TEST_F(ResidentCore, AKeyTakenAfterTheGrabIsTakenUpWithoutASecondMessage) {
   front.held = {HotKey::WholeScreen};
   mode.SetResident(true);
