@@ -116,7 +116,7 @@ void SettingsWindow::StartButtonClick() {
 void SettingsWindow::StoreAtStart() {
   if (!countStorable_) return;
   try {
-    Save();
+    StoreSettingsFile();
   } catch (const std::exception&) {
     // The close's save writes them again and tells why it cannot.
   }
@@ -311,17 +311,20 @@ void SettingsWindow::Load() {
 }
 
 void SettingsWindow::Save() {
+  if (window_.Checked(ControlId::CheckBox6)) {
+    if (!ExeName.empty()) WriteAutostartEntry(ExeName);
+  } else {
+    RemoveAutostartEntry();
+  }
+  StoreSettingsFile();
+}
+
+void SettingsWindow::StoreSettingsFile() {
   Settings s = FromWindow();
   if (!missingFolder_.empty() && s.folder == sessionFolder_) s.folder = missingFolder_;
   // The counter in memory stays: a shot that a close interrupted (the
   // capture icon's swap lets the close run) still takes its own number.
   if (!s.keepCount) s.count = 1;
-
-  if (s.startup) {
-    if (!ExeName.empty()) WriteAutostartEntry(ExeName);
-  } else {
-    RemoveAutostartEntry();
-  }
 
   const std::string path = SettingsFilePath(ExeDir);
   CreateFoldersFor(path);

@@ -92,9 +92,11 @@ class SettingsWindow final : public WindowLink {
   void ShowNameText();
   // Drops a refused `Key` with a beep.
   void Refuse(char32_t& Key);
+  // The window (and the shot counter) into setting.ini alone.
+  void StoreSettingsFile();
   // The start button's settings into setting.ini at once, so that a
   // program killed later keeps them; a failure is left to the close's save,
-  // which tells.
+  // which tells. The autostart entry stays the close's to write.
   void StoreAtStart();
 
   WindowFrontEnd& window_;
