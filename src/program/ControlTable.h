@@ -130,7 +130,7 @@ struct ControlSpec {
   // The caption, the label's or button's text, an edit's first text, the
   // window's title; a tab sheet's caption is its tab's.
   ControlText text;
-  ControlText hint;                      // shown while the pointer rests on the control
+  ControlText hint;  // shown while the pointer rests on the control
   // The Windows edition's caption and hint where they must differ from
   // `text` and `hint`; empty: the same in both editions.
   ControlText windowsText;
@@ -160,11 +160,11 @@ std::span<const ControlId> FocusOrder();
 // A control's caption (`text`) and hint as one edition shows them.
 constexpr const ControlText& CaptionOf(const ControlSpec& row, Edition edition) {
   return edition == Edition::Windows && row.windowsText.japanese[0] != '\0' ? row.windowsText
-                                                                             : row.text;
+                                                                            : row.text;
 }
 constexpr const ControlText& HintOf(const ControlSpec& row, Edition edition) {
   return edition == Edition::Windows && row.windowsHint.japanese[0] != '\0' ? row.windowsHint
-                                                                             : row.hint;
+                                                                            : row.hint;
 }
 
 // A control's text in one language.

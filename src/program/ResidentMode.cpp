@@ -197,9 +197,8 @@ void ResidentMode::TellTakenKeys(bool tellUser) {
     // in the tray and in the log.
     if (tellUser && !toldTakenKeys_) {
       toldTakenKeys_ = true;
-      const std::string message =
-          systemKeepsPrint ? Text(ResidentText::PrintKeptBySystemMessage)
-                           : Text(ResidentText::KeysTakenMessage, {keys});
+      const std::string message = systemKeepsPrint ? Text(ResidentText::PrintKeptBySystemMessage)
+                                                   : Text(ResidentText::KeysTakenMessage, {keys});
       front_.ShowTrayMessage(message, TrayMessageKind::TakenKeys);
       front_.PrintLogLine(OneLine(message));
       if (systemKeepsPrint && altPrint) {

@@ -321,7 +321,8 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       SendMessageW(control, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
       SendMessageW(control, UDM_SETPOS32, 0, row.initial);
       // The buddy keeps its designed text until the arrows move it.
-      SetWindowTextW(Handle(row.buddy), Wide(CaptionOf(Control(row.buddy), Edition::Windows), language_).c_str());
+      SetWindowTextW(Handle(row.buddy),
+                     Wide(CaptionOf(Control(row.buddy), Edition::Windows), language_).c_str());
       break;
     }
     case ControlKind::CheckBox:
@@ -441,7 +442,8 @@ void Win32SettingsWindow::FitToFonts() {
   }
   CaptionFit fit;
   fit.checkBoxWidth = [this](const ControlSpec& row) {
-    const SIZE caption = TextExtent(Handle(row.id), FontOf(row), Wide(CaptionOf(row, Edition::Windows), language_));
+    const SIZE caption =
+        TextExtent(Handle(row.id), FontOf(row), Wide(CaptionOf(row, Edition::Windows), language_));
     return static_cast<int>(caption.cx) + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16);
   };
   fit.innerWidth = [this](ControlId parent) {

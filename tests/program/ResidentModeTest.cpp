@@ -385,9 +385,9 @@ TEST_F(ResidentCore, APrintKeyTheSystemKeepsNamesTheSetting) {
   };
   for (const UserLanguage language : {UserLanguage::English, UserLanguage::Japanese}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "held " << c.held.size() << " system "
-                                      << c.systemKeepsPrint << " language "
-                                      << static_cast<int>(language));
+      SCOPED_TRACE(testing::Message()
+                   << "held " << c.held.size() << " system " << c.systemKeepsPrint << " language "
+                   << static_cast<int>(language));
       FakeFrontEnd keysFront;
       FakeWindow keysWindow;
       ResidentMode resident(screen, keysFront, &keysWindow, &keysFront, language);
@@ -409,8 +409,7 @@ TEST_F(ResidentCore, APrintKeyTheSystemKeepsNamesTheSetting) {
       EXPECT_EQ(keysFront.logLines[0].find(place) != std::string::npos, c.namesSetting);
       if (c.logLines == 2) {
         EXPECT_NE(keysFront.logLines[1].find("Alt+Print"), std::string::npos);
-        EXPECT_NE(keysFront.logLines[1].find(VELNOR_COMMAND_NAME " --capture"),
-                  std::string::npos);
+        EXPECT_NE(keysFront.logLines[1].find(VELNOR_COMMAND_NAME " --capture"), std::string::npos);
       }
     }
   }

@@ -89,7 +89,8 @@ TEST(ResourcesTest, VersionReadsBack) {
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0411);
   EXPECT_EQ(translation[1], 932);
-  EXPECT_NE(FindResourceExW(nullptr, MAKEINTRESOURCEW(16) /* RT_VERSION */, MAKEINTRESOURCEW(VS_VERSION_INFO),
+  EXPECT_NE(FindResourceExW(nullptr, MAKEINTRESOURCEW(16) /* RT_VERSION */,
+                            MAKEINTRESOURCEW(VS_VERSION_INFO),
                             MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)),
             nullptr);
 }
