@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "command/CommandChannel.h"
-#include "command/CommandName.h"
 #include "command/ProgramCommand.h"
+#include "common/CommandName.h"
 #include "common/SystemReason.h"
 
 namespace velnor {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "command/CommandName.h"
+#include "common/CommandName.h"
 
 namespace velnor {
 

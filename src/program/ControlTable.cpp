@@ -370,6 +370,11 @@ constexpr ControlSpec kControls[] = {
      .text = {"ログイン時にプログラムを起動する", "Start VelnorTOOL when I log in"},
      .hint = {"ログイン時に本プログラムを自動で起動させます",
               "Starts this program automatically when you log in"},
+     // Windows users know the start with the system, and its Run key
+     // starts the program then.
+     .windowsText = {"Windows起動時にプログラムを起動する", "Start VelnorTOOL when Windows starts"},
+     .windowsHint = {"Windowsの起動時に本プログラムを自動で起動させます",
+                     "Starts this program automatically when Windows starts"},
      .font = kUiBold,
      .cursor = Cursor::Hand},
     {.id = Button1,
@@ -428,6 +433,7 @@ static_assert(ListsEveryControlInOrder(), "kControls lists every ControlId once,
 constexpr bool EveryTextHasBothLanguages() {
   for (const ControlSpec& row : kControls) {
     if (!HasBothLanguages(row.text) || !HasBothLanguages(row.hint)) return false;
+    if (!HasBothLanguages(row.windowsText) || !HasBothLanguages(row.windowsHint)) return false;
     for (const ControlText& entry : row.entries) {
       if (!HasBothLanguages(entry)) return false;
     }

@@ -50,6 +50,11 @@ constexpr bool HasBothLanguages(const ControlText& text) {
   return (text.japanese[0] == '\0') == (text.english[0] == '\0');
 }
 
+// The edition whose window a front end builds. A text that names the
+// system (what starts the program with the session) says it in each
+// edition's own words; every other text is the same in both.
+enum class Edition : std::uint8_t { Linux, Windows };
+
 // The designed place of a control within its parent, in pixels.
 struct ControlPlace {
   int left = 0;
@@ -125,7 +130,11 @@ struct ControlSpec {
   // The caption, the label's or button's text, an edit's first text, the
   // window's title; a tab sheet's caption is its tab's.
   ControlText text;
-  ControlText hint;                      // shown while the pointer rests on the control
+  ControlText hint;  // shown while the pointer rests on the control
+  // The Windows edition's caption and hint where they must differ from
+  // `text` and `hint`; empty: the same in both editions.
+  ControlText windowsText;
+  ControlText windowsHint;
   std::span<const ControlText> entries;  // a list's entries
   // A list's selected entry, a check box's state (1: checked), the
   // position of up-down arrows.
@@ -147,6 +156,16 @@ std::span<const ControlSpec> AllControls();
 // The controls in the order the keyboard walks them: each tab's fields in
 // the order they are laid out, from the tabs to the start button.
 std::span<const ControlId> FocusOrder();
+
+// A control's caption (`text`) and hint as one edition shows them.
+constexpr const ControlText& CaptionOf(const ControlSpec& row, Edition edition) {
+  return edition == Edition::Windows && row.windowsText.japanese[0] != '\0' ? row.windowsText
+                                                                            : row.text;
+}
+constexpr const ControlText& HintOf(const ControlSpec& row, Edition edition) {
+  return edition == Edition::Windows && row.windowsHint.japanese[0] != '\0' ? row.windowsHint
+                                                                            : row.hint;
+}
 
 // A control's text in one language.
 constexpr const char* TextIn(const ControlText& text, UserLanguage language) {

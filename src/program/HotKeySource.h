@@ -34,6 +34,10 @@ class HotKeySource {
   // Whether the keys are asked of the desktop, which answers after Grab has
   // returned and may refuse them all (Unavailable).
   virtual bool AnswersLater() const { return false; }
+  // Whether the system itself keeps Print Screen for its own screen capture
+  // by the user's choice (Windows 11's keyboard setting), so that a refused
+  // Print key is the system's and not another program's.
+  virtual bool SystemKeepsPrintKey() const { return false; }
 
   // Who hears the keys from now on (null: nobody).
   void SetListener(HotKeyListener* listener) { listener_ = listener; }

@@ -33,6 +33,9 @@ class ResidentLink {
   // A save turned the Shift-JIS settings file at `path` into UTF-8, for a
   // value that Shift-JIS cannot hold: the user hears of it.
   virtual void SettingsFileBecameUtf8(const std::string& /*path*/) {}
+  // A notice for the user, said once in the tray and in the log when
+  // resident mode is entered next.
+  virtual void NoticeAtEntry(const std::string& text) = 0;
 };
 
 // What resident mode asks of the settings window.

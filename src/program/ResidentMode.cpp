@@ -4,6 +4,7 @@
 
 #include "program/ResidentMode.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "common/ShownPath.h"
@@ -16,6 +17,12 @@ namespace velnor {
 namespace {
 
 unsigned KeyBit(HotKey key) { return 1u << static_cast<unsigned>(key); }
+
+// A tray message's lines as one line of the log.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
 
 }  // namespace
 
@@ -100,6 +107,7 @@ void ResidentMode::TellNotice(const std::string& text) {
 void ResidentMode::TellStartupNotices() {
   const bool keyNotice = !holdKeyBindingNotice_ && !keyBindingNotice_.empty();
   if (keyNotice) front_.PrintLogLine(keyBindingNotice_);
+  for (const std::string& notice : entryNotices_) front_.PrintLogLine(OneLine(notice));
   // One message: a second one would replace the first at once.
   std::string notices;
   for (std::string* notice : {&startupNotice_, &keyBindingNotice_}) {
@@ -108,6 +116,11 @@ void ResidentMode::TellStartupNotices() {
     notices += *notice;
     notice->clear();
   }
+  for (const std::string& notice : entryNotices_) {
+    if (!notices.empty()) notices += "\n\n";
+    notices += notice;
+  }
+  entryNotices_.clear();
   if (!notices.empty()) front_.ShowTrayMessage(notices, TrayMessageKind::Notice);
 }
 
@@ -185,13 +198,25 @@ void ResidentMode::TellTakenKeys(bool tellUser) {
       print && altPrint ? Text(ResidentText::TwoKeys,
                                {HotKeyText(HotKey::WholeScreen), HotKeyText(HotKey::ActiveWindow)})
                         : HotKeyText(print ? HotKey::WholeScreen : HotKey::ActiveWindow);
+  // A Print key the system keeps by the user's own setting is no other
+  // program's: the user is told where to give it back. Alt+Print, which the
+  // setting leaves alone, is then told in the log beside it.
+  const bool systemKeepsPrint = print && keys_ != nullptr && keys_->SystemKeepsPrintKey();
   if (trayMade_) {
-    ShowToolTip(Text(ResidentText::KeysTakenToolTip, {keys}));
-    // Said once per entry into resident mode, however the keys come and go.
+    ShowToolTip(systemKeepsPrint ? Text(ResidentText::PrintKeptBySystemToolTip)
+                                 : Text(ResidentText::KeysTakenToolTip, {keys}));
+    // Said once per entry into resident mode, however the keys come and go,
+    // in the tray and in the log.
     if (tellUser && !toldTakenKeys_) {
       toldTakenKeys_ = true;
-      front_.ShowTrayMessage(Text(ResidentText::KeysTakenMessage, {keys}),
-                             TrayMessageKind::TakenKeys);
+      const std::string message = systemKeepsPrint ? Text(ResidentText::PrintKeptBySystemMessage)
+                                                   : Text(ResidentText::KeysTakenMessage, {keys});
+      front_.ShowTrayMessage(message, TrayMessageKind::TakenKeys);
+      front_.PrintLogLine(OneLine(message));
+      if (systemKeepsPrint && altPrint) {
+        front_.PrintLogLine(
+            OneLine(Text(ResidentText::KeysTakenMessage, {HotKeyText(HotKey::ActiveWindow)})));
+      }
     }
   }
   if (!retrying_) {

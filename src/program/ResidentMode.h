@@ -119,6 +119,7 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   void SetShotCount(std::uint32_t count) override;
   // Said once, on stderr (the save runs at the close, with the tray gone).
   void SettingsFileBecameUtf8(const std::string& path) override;
+  void NoticeAtEntry(const std::string& text) override { entryNotices_.push_back(text); }
 
   // --- CaptureHost -------------------------------------------------------------------
   void SetTrayIcon(TrayIconKind icon) override;
@@ -148,6 +149,8 @@ class ResidentMode final : public ResidentLink, public CaptureHost, public HotKe
   HotKeySource* keys_;
   UserLanguage language_;
   std::string startupNotice_;
+  // The settings window's notices for the next entry (NoticeAtEntry).
+  std::vector<std::string> entryNotices_;
   std::string keyBindingNotice_;
   bool holdKeyBindingNotice_ = false;
   bool resident_ = false;

@@ -1,5 +1,7 @@
 #include "program/ResidentTexts.h"
 
+#include "common/CommandName.h"
+
 namespace velnor {
 
 namespace {
@@ -16,18 +18,32 @@ constexpr TextPair<ResidentText> kTexts[] = {
     {ResidentText::KeysTakenToolTip,
      "VelnorTOOL\n"
      "Another program holds the %1 key.\n"
-     "You can bind velnortool --capture to a shortcut instead.",
+     "You can bind " VELNOR_COMMAND_NAME " --capture to a shortcut instead.",
      "VelnorTOOL\n"
      "%1 キーは他のプログラムが使用中です。\n"
-     "代わりに velnortool --capture をショートカットに割り当てられます。"},
+     "代わりに " VELNOR_COMMAND_NAME " --capture をショートカットに割り当てられます。"},
     {ResidentText::KeysTakenMessage,
      "Another program holds the %1 key, so pressing it takes no screenshot.\n"
-     "It works again as soon as the key is free. You can also bind velnortool --capture to a "
-     "desktop shortcut.",
+     "It works again as soon as the key is free. You can also bind " VELNOR_COMMAND_NAME
+     " --capture to a desktop shortcut.",
      "%1 キーは他のプログラムが使用しているため、押しても撮影しません。\n"
      "キーが空くと自動的に使えるようになります。"
-     "代わりにデスクトップのショートカットに velnortool --capture "
+     "代わりにデスクトップのショートカットに " VELNOR_COMMAND_NAME " --capture "
      "を割り当てることもできます。"},
+    {ResidentText::PrintKeptBySystemToolTip,
+     "VelnorTOOL\n"
+     "Windows keeps the Print key for its own screen capture.\n"
+     "Settings > Accessibility > Keyboard",
+     "VelnorTOOL\n"
+     "Print キーは Windows の画面キャプチャが使用中です。\n"
+     "設定 > アクセシビリティ > キーボード"},
+    {ResidentText::PrintKeptBySystemMessage,
+     "Windows opens its own screen capture with the Print key, so pressing it takes no "
+     "screenshot. Turn off \"Use the Print screen key to open screen capture\" in Settings > "
+     "Accessibility > Keyboard; the key then works again.",
+     "Windows が Print キーで自身の画面キャプチャを開く設定のため、押しても撮影しません。"
+     "設定 > アクセシビリティ > キーボード の「Print Screen キーを使用して画面キャプチャを開く」"
+     "をオフにすると使えるようになります。"},
     {ResidentText::OnlyX11Windows,
      "Wayland screen capture is not available here, so shots are taken through XWayland: only "
      "X11 windows will appear.",

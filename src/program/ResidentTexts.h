@@ -26,6 +26,10 @@ enum class ResidentText {
   // Keys another program holds (%1: the keys).
   KeysTakenToolTip,
   KeysTakenMessage,
+  // The Print key kept by the system's own screen capture, by the user's
+  // keyboard setting (Windows).
+  PrintKeptBySystemToolTip,
+  PrintKeptBySystemMessage,
   // Said once, at the first entry into resident mode.
   OnlyX11Windows,
   KeysOnSway,

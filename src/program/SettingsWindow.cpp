@@ -1,10 +1,12 @@
 #include "program/SettingsWindow.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "common/IntegerText.h"
+#include "common/ShownPath.h"
 #include "settings/AutostartEntry.h"
 #include "settings/CountStore.h"
 #include "settings/ExePaths.h"
@@ -103,7 +105,22 @@ void SettingsWindow::StartButtonClick() {
   snapshot.SavePath = savePath;
   snapshot.NameText = settings.nameText;
   snapshot.KeepCount = settings.keepCount;
+  if (!missingFolder_.empty() && settings.folder == sessionFolder_ && !toldSessionFolder_) {
+    toldSessionFolder_ = true;
+    resident_.NoticeAtEntry(WindowText(window_.Language(), WindowMessage::SessionFolder,
+                                       {ShownPath(missingFolder_), ShownPath(sessionFolder_)}));
+  }
+  StoreAtStart();
   resident_.StartShots(snapshot);
+}
+
+void SettingsWindow::StoreAtStart() {
+  if (!countStore_) return;
+  try {
+    StoreSettingsFile();
+  } catch (const std::exception&) {
+    // The close's save writes them again and tells why it cannot.
+  }
 }
 
 void SettingsWindow::ShowQuality() {
@@ -280,22 +297,36 @@ void SettingsWindow::Load() {
   // an installed program, to the user's pictures folder). An interval that
   // is no number ends the program here (EConvertError), before the window
   // is usable and with the file left as it was.
-  ToWindow(CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir)));
+  const Settings corrected = CorrectedAfterLoad(loaded, DefaultOutputFolder(ExeDir));
+  // A folder not there yet (a USB disk, a network share) stays the user's
+  // choice: the window shows the fallback for this session, the file keeps
+  // the folder.
+  missingFolder_.clear();
+  sessionFolder_.clear();
+  if (!loaded.folder.empty() && corrected.folder != loaded.folder) {
+    missingFolder_ = loaded.folder;
+    sessionFolder_ = corrected.folder;
+  }
+  ToWindow(corrected);
   countStore_.reset();
   if (storable) countStore_.emplace(SettingsFilePath(ExeDir));
 }
 
 void SettingsWindow::Save() {
-  Settings s = FromWindow();
-  // The counter in memory stays: a shot that a close interrupted (the
-  // capture icon's swap lets the close run) still takes its own number.
-  if (!s.keepCount) s.count = 1;
-
-  if (s.startup) {
+  if (window_.Checked(ControlId::CheckBox6)) {
     if (!ExeName.empty()) WriteAutostartEntry(ExeName);
   } else {
     RemoveAutostartEntry();
   }
+  StoreSettingsFile();
+}
+
+void SettingsWindow::StoreSettingsFile() {
+  Settings s = FromWindow();
+  if (!missingFolder_.empty() && s.folder == sessionFolder_) s.folder = missingFolder_;
+  // The counter in memory stays: a shot that a close interrupted (the
+  // capture icon's swap lets the close run) still takes its own number.
+  if (!s.keepCount) s.count = 1;
 
   const std::string path = SettingsFilePath(ExeDir);
   CreateFoldersFor(path);

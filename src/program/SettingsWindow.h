@@ -69,7 +69,8 @@ class SettingsWindow final : public WindowLink {
   // is no number throws EConvertError before any control changes.
   void Load();
   // The window (and the shot counter) into setting.ini, and the autostart
-  // entry made or removed.
+  // entry made or removed. A saved folder that was missing at the load
+  // stays in the file while the window shows the session's fallback.
   void Save();
 
   // --- WindowLink ----------------------------------------------------------
@@ -93,6 +94,12 @@ class SettingsWindow final : public WindowLink {
   void ShowNameText();
   // Drops a refused `Key` with a beep.
   void Refuse(char32_t& Key);
+  // The window (and the shot counter) into setting.ini alone.
+  void StoreSettingsFile();
+  // The start button's settings into setting.ini at once, so that a
+  // program killed later keeps them; a failure is left to the close's save,
+  // which tells. The autostart entry stays the close's to write.
+  void StoreAtStart();
 
   WindowFrontEnd& window_;
   ResidentLink& resident_;
@@ -100,6 +107,12 @@ class SettingsWindow final : public WindowLink {
   // Until a load, and after one that found the file unreadable, the
   // counter is never stored.
   std::optional<CountStore> countStore_;
+  // Set by Load when the saved folder was not there: the user's folder,
+  // which the file keeps, and the fallback the window shows for the
+  // session (said once, when shots start with it).
+  std::string missingFolder_;
+  std::string sessionFolder_;
+  bool toldSessionFolder_ = false;
 };
 
 }  // namespace velnor

@@ -15,8 +15,11 @@ constexpr TextPair<WindowMessage> kTexts[] = {
      "ファイル名の文字例を指定して下さい"},
     {WindowMessage::NothingOpensAddress, "No application can open this address:\n%1",
      "このアドレスを開けるアプリケーションがありません\n%1"},
+    {WindowMessage::SessionFolder,
+     "The folder %1 is not there, so this session saves into %2. The settings keep %1.",
+     "保存先フォルダ %1 が見つからないため、今回は %2 に保存します。設定は %1 のままです。"},
 };
-static_assert(ListsEveryMessage(kTexts, WindowMessage::NothingOpensAddress));
+static_assert(ListsEveryMessage(kTexts, WindowMessage::SessionFolder));
 
 }  // namespace
 

@@ -9,13 +9,16 @@
 
 namespace velnor {
 
-// "%1" stands for the first argument given to WindowText.
+// "%1" and "%2" stand for the arguments given to WindowText.
 enum class WindowMessage {
   NoFolder,
   FolderMissing,
   FolderNotWritable,
   NoNameText,
   NothingOpensAddress,
+  // The saved folder is not there at start (%1), so this session saves
+  // into the program's own (%2); the settings keep %1.
+  SessionFolder,
 };
 
 std::string WindowText(UserLanguage language, WindowMessage message,

@@ -86,7 +86,7 @@ void LimitTyping(QLineEdit* edit, int characters) {
 // kind shares (hint, cursor, colour, visibility) comes after.
 QWidget* MakeControl(const ControlSpec& row, QWidget* parent,
                      const std::array<QWidget*, kControlCount>& made, UserLanguage language) {
-  const QString text = TextOf(row.text, language);
+  const QString text = TextOf(CaptionOf(row, Edition::Linux), language);
   switch (row.kind) {
     case ControlKind::Form:
       return parent;
@@ -226,7 +226,8 @@ void TFMain::BuildControls() {
       face->setStyle(new CompactTabStyle(face->style()->name()));
       face->setFont(PixelFont(row.font));
     }
-    if (row.hint.japanese[0] != '\0') control->setToolTip(TextOf(row.hint, language_));
+    const ControlText& hint = HintOf(row, Edition::Linux);
+    if (hint.japanese[0] != '\0') control->setToolTip(TextOf(hint, language_));
     if (row.cursor == ControlCursor::Hand) face->setCursor(Qt::PointingHandCursor);
     SetTextColour(face, row.colour);
     if (row.colour == ColourRole::Link) control->installEventFilter(this);
@@ -337,7 +338,7 @@ void TFMain::ConnectHandlers() {
 }
 
 void TFMain::FormCreate() {
-  setWindowTitle(TextOf(Control(ControlId::Form).text, language_));
+  setWindowTitle(TextOf(CaptionOf(Control(ControlId::Form), Edition::Linux), language_));
   Binding->FormCreate(ShowMainFormOnStart);
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ResourceIds.h"
-#include "command/CommandName.h"
+#include "common/CommandName.h"
 #include "common/WideText.h"
 #include "program/ResidentMode.h"
 #include "program/ResidentTexts.h"

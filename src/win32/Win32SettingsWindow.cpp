@@ -33,8 +33,9 @@ constexpr int kFirstChildId = 100;
 constexpr UINT kFieldLeft = WM_APP + 1;
 // The space a drop-down list's arrow and frame take beside the entry text.
 constexpr int kListChrome = 28;
-constexpr DWORD kFormStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// The system menu and the close box only: the window is a dialog of
+// settings, and resident mode minimises it itself where there is no tray.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 // The settings window's outer size around a client area of `width` by
@@ -144,6 +145,24 @@ Win32SettingsWindow::Win32SettingsWindow(HINSTANCE instance, UserLanguage langua
   for (const ControlSpec& row : AllControls()) Make(row);
   dpi_ = WindowDpi(Handle(ControlId::Form));
   LayOut(nullptr);
+  Centre();
+}
+
+void Win32SettingsWindow::Centre() {
+  HWND form = Handle(ControlId::Form);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor) == FALSE) {
+    SetRect(&monitor.rcWork, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  }
+  const RECT& area = monitor.rcWork;
+  RECT frame;
+  GetWindowRect(form, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int left = area.left + (area.right - area.left - width) / 2;
+  const int top = area.top + (area.bottom - area.top - height) / 2;
+  SetWindowPos(form, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32SettingsWindow::~Win32SettingsWindow() {
@@ -188,7 +207,7 @@ COLORREF Win32SettingsWindow::ColourOf(ControlId control) const {
 }
 
 void Win32SettingsWindow::Make(const ControlSpec& row) {
-  const std::wstring text = Wide(row.text, language_);
+  const std::wstring text = Wide(CaptionOf(row, Edition::Windows), language_);
   if (row.kind == ControlKind::Form) {
     handles_[Slot(row.id)] = CreateWindowExW(kFormExStyle, kFormClass, text.c_str(), kFormStyle,
                                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -302,7 +321,8 @@ void Win32SettingsWindow::Make(const ControlSpec& row) {
       SendMessageW(control, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
       SendMessageW(control, UDM_SETPOS32, 0, row.initial);
       // The buddy keeps its designed text until the arrows move it.
-      SetWindowTextW(Handle(row.buddy), Wide(Control(row.buddy).text, language_).c_str());
+      SetWindowTextW(Handle(row.buddy),
+                     Wide(CaptionOf(Control(row.buddy), Edition::Windows), language_).c_str());
       break;
     }
     case ControlKind::CheckBox:
@@ -356,7 +376,7 @@ void Win32SettingsWindow::Place(const ControlSpec& row, const RECT* frame) {
   // An etched line is the system's shadow over its highlight at any DPI: a
   // taller one draws a dark band between them.
   int height = row.kind == ControlKind::Bevel ? row.place.height : Scaled(row.place.height);
-  const std::wstring text = Wide(row.text, language_);
+  const std::wstring text = Wide(CaptionOf(row, Edition::Windows), language_);
   if (row.sizing == ControlSizing::FitsText) {
     const SIZE extent = TextExtent(parent, font, text);
     width = extent.cx;
@@ -422,7 +442,8 @@ void Win32SettingsWindow::FitToFonts() {
   }
   CaptionFit fit;
   fit.checkBoxWidth = [this](const ControlSpec& row) {
-    const SIZE caption = TextExtent(Handle(row.id), FontOf(row), Wide(row.text, language_));
+    const SIZE caption =
+        TextExtent(Handle(row.id), FontOf(row), Wide(CaptionOf(row, Edition::Windows), language_));
     return static_cast<int>(caption.cx) + MetricAtDpi(SM_CXMENUCHECK, dpi_) + Scaled(16);
   };
   fit.innerWidth = [this](ControlId parent) {
@@ -466,8 +487,9 @@ void Win32SettingsWindow::PaintGroupBox(HWND box) {
 }
 
 void Win32SettingsWindow::AddHint(const ControlSpec& row) {
-  if (row.hint.japanese[0] == '\0') return;
-  std::wstring hint = Wide(row.hint, language_);
+  const ControlText& shownHint = HintOf(row, Edition::Windows);
+  if (shownHint.japanese[0] == '\0') return;
+  std::wstring hint = Wide(shownHint, language_);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

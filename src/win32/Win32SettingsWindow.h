@@ -24,7 +24,9 @@ class SettingsWindow;
 
 class Win32SettingsWindow {
  public:
-  // Makes the window and every control, hidden until shown.
+  // Makes the window and every control, hidden until shown and centred on
+  // the primary screen, so that whatever shows it first (the start, the
+  // automatic start's message, the tray) shows it there.
   Win32SettingsWindow(HINSTANCE instance, UserLanguage language);
   ~Win32SettingsWindow();
   Win32SettingsWindow(const Win32SettingsWindow&) = delete;
@@ -79,6 +81,8 @@ class Win32SettingsWindow {
   // window's frame at `frame` where given, else as large as the designed
   // window where it stands.
   void LayOut(const RECT* frame);
+  // The frame in the middle of the primary screen's work area.
+  void Centre();
   void Place(const ControlSpec& row, const RECT* frame);
   // Room for fonts other than the designed ones.
   void FitToFonts();

@@ -81,7 +81,6 @@ class Program {
     }
     if (terminating_) return false;
     if (showWindow) {
-      CentreOnScreen();
       ShowWindow(Form(), SW_SHOW);
       SetForegroundWindow(Form());
     }
@@ -105,16 +104,6 @@ class Program {
 
  private:
   HWND Form() const { return window_.Handle(ControlId::Form); }
-
-  void CentreOnScreen() {
-    RECT frame;
-    GetWindowRect(Form(), &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    SetWindowPos(Form(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
 
   // The close: shots stop, the settings are saved, and the program ends. A
   // save that fails ends the program through the error's message instead,

@@ -132,7 +132,7 @@ TEST(ControlTableTest, TextsShowInBothLanguages) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   };
   for (const ControlSpec& row : AllControls()) {
-    std::vector<ControlText> texts{row.text, row.hint};
+    std::vector<ControlText> texts{row.text, row.hint, row.windowsText, row.windowsHint};
     texts.insert(texts.end(), row.entries.begin(), row.entries.end());
     for (const ControlText& text : texts) {
       EXPECT_TRUE(HasBothLanguages(text)) << NameOf(row.id);
@@ -144,6 +144,37 @@ TEST(ControlTableTest, TextsShowInBothLanguages) {
     if (captioned) {
       EXPECT_STRNE(row.text.english, "") << NameOf(row.id);
     }
+  }
+}
+
+// What starts the program with the session is the login on Linux and the
+// start of Windows there; every other text reads the same in both editions.
+TEST(ControlTableTest, EachEditionNamesItsOwnStartWithTheSession) {
+  struct Case {
+    Edition edition;
+    UserLanguage language;
+    const char* caption;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {Edition::Linux, UserLanguage::Japanese, "ログイン時にプログラムを起動する",
+       "ログイン時に本プログラムを自動で起動させます"},
+      {Edition::Linux, UserLanguage::English, "Start VelnorTOOL when I log in",
+       "Starts this program automatically when you log in"},
+      {Edition::Windows, UserLanguage::Japanese, "Windows起動時にプログラムを起動する",
+       "Windowsの起動時に本プログラムを自動で起動させます"},
+      {Edition::Windows, UserLanguage::English, "Start VelnorTOOL when Windows starts",
+       "Starts this program automatically when Windows starts"},
+  };
+  const ControlSpec& box = Control(ControlId::CheckBox6);
+  for (const Case& c : cases) {
+    EXPECT_STREQ(TextIn(CaptionOf(box, c.edition), c.language), c.caption);
+    EXPECT_STREQ(TextIn(HintOf(box, c.edition), c.language), c.hint);
+  }
+  for (const ControlSpec& row : AllControls()) {
+    if (row.id == ControlId::CheckBox6) continue;
+    EXPECT_EQ(&CaptionOf(row, Edition::Windows), &row.text) << NameOf(row.id);
+    EXPECT_EQ(&HintOf(row, Edition::Windows), &row.hint) << NameOf(row.id);
   }
 }
 

@@ -62,6 +62,7 @@ class FakeResident final : public ResidentLink {
   std::vector<std::string> log;            // "cursor 1", "interval 0", "period 5000"
   std::uint32_t count = 1;
   int countSets = 0;
+  std::vector<std::string> notices;  // said at the next entry
 
   CaptureSnapshot& Snapshot() override { return snapshot; }
   void StartShots(const CaptureSnapshot& fixed) override { started = fixed; }
@@ -81,6 +82,7 @@ class FakeResident final : public ResidentLink {
     count = value;
     ++countSets;
   }
+  void NoticeAtEntry(const std::string& text) override { notices.push_back(text); }
 };
 
 // The rules over a fake window and a fake resident side, wired together.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CommandName.h"
 #include "common/SystemReason.h"
 #include "image/Bitmap.h"
 #include "settings/SettingsErrors.h"
@@ -31,6 +32,9 @@ class FakeFrontEnd final : public ResidentFrontEnd, public HotKeySource {
  public:
   // The keys another program holds: refused at each grab.
   std::set<HotKey> held;
+  // The system keeps Print for its own screen capture.
+  bool systemKeepsPrint = false;
+  bool SystemKeepsPrintKey() const override { return systemKeepsPrint; }
   bool tray = true;
   ResidentMode* mode = nullptr;
 
@@ -328,9 +332,14 @@ TEST_F(ResidentCore, TakenKeysAreToldOncePerEntryAndRetried) {
 
     resident.SetResident(true);
     EXPECT_NE(keysFront.toolTip.find(c.keys), std::string::npos) << keysFront.toolTip;
-    EXPECT_NE(keysFront.toolTip.find("velnortool --capture"), std::string::npos);
+    // The command to bind is this system's.
+    EXPECT_NE(keysFront.toolTip.find(VELNOR_COMMAND_NAME " --capture"), std::string::npos);
     ASSERT_EQ(keysFront.messages.size(), 1u);
     EXPECT_EQ(keysFront.messages[0].rfind("keys: ", 0), 0u);
+    // The log has the message too, on one line.
+    ASSERT_EQ(keysFront.logLines.size(), 1u);
+    EXPECT_EQ(keysFront.logLines[0].find('\n'), std::string::npos);
+    EXPECT_NE(keysFront.logLines[0].find(VELNOR_COMMAND_NAME " --capture"), std::string::npos);
     EXPECT_TRUE(keysFront.retry);
 
     // Retries while the keys stay taken say nothing more.
@@ -358,6 +367,71 @@ TEST_F(ResidentCore, TakenKeysAreToldOncePerEntryAndRetried) {
     EXPECT_FALSE(resident.TakenKeysMessageDue());
     EXPECT_EQ(keysFront.toolTip, "VelnorTOOL");
   }
+}
+
+// Windows 11 can keep Print Screen for its own screen capture by the
+// user's keyboard setting: the tray and the log then say where to turn that
+// off rather than blaming another program; a taken Alt+Print is still
+// another program's.
+TEST_F(ResidentCore, APrintKeyTheSystemKeepsNamesTheSetting) {
+  struct Case {
+    std::set<HotKey> held;
+    bool systemKeepsPrint;
+    bool namesSetting;
+    std::size_t logLines;
+  };
+  const Case cases[] = {
+      {{HotKey::WholeScreen}, true, true, 1},
+      {{HotKey::WholeScreen, HotKey::ActiveWindow}, true, true, 2},
+      // The setting concerns Print alone, and a key held by nobody is fine.
+      {{HotKey::ActiveWindow}, true, false, 1},
+      {{HotKey::WholeScreen}, false, false, 1},
+  };
+  for (const UserLanguage language : {UserLanguage::English, UserLanguage::Japanese}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << "held " << c.held.size() << " system " << c.systemKeepsPrint << " language "
+                   << static_cast<int>(language));
+      FakeFrontEnd keysFront;
+      FakeWindow keysWindow;
+      ResidentMode resident(screen, keysFront, &keysWindow, &keysFront, language);
+      keysFront.mode = &resident;
+      keysWindow.mode = &resident;
+      keysFront.held = c.held;
+      keysFront.systemKeepsPrint = c.systemKeepsPrint;
+      resident.SetResident(true);
+
+      const std::string place = language == UserLanguage::English
+                                    ? "Settings > Accessibility > Keyboard"
+                                    : "設定 > アクセシビリティ > キーボード";
+      ASSERT_EQ(keysFront.messages.size(), 1u);
+      ASSERT_EQ(keysFront.logLines.size(), c.logLines);
+      EXPECT_EQ(keysFront.messages[0].find(place) != std::string::npos, c.namesSetting)
+          << keysFront.messages[0];
+      EXPECT_EQ(keysFront.toolTip.find(place) != std::string::npos, c.namesSetting)
+          << keysFront.toolTip;
+      EXPECT_EQ(keysFront.logLines[0].find(place) != std::string::npos, c.namesSetting);
+      if (c.logLines == 2) {
+        EXPECT_NE(keysFront.logLines[1].find("Alt+Print"), std::string::npos);
+        EXPECT_NE(keysFront.logLines[1].find(VELNOR_COMMAND_NAME " --capture"), std::string::npos);
+      }
+    }
+  }
+}
+
+// The settings window's notice (the session's fallback folder) is said at
+// the next entry, in the tray and on one line of the log, and only then.
+TEST_F(ResidentCore, ANoticeAtEntryIsSaidOnceInTheTrayAndTheLog) {
+  mode.NoticeAtEntry("/media/usb is not there\nso /opt/app/ it is");
+  EXPECT_TRUE(front.messages.empty());
+  mode.SetResident(true);
+  EXPECT_EQ(front.messages,
+            std::vector<std::string>{"notice: /media/usb is not there\nso /opt/app/ it is"});
+  EXPECT_EQ(front.logLines, std::vector<std::string>{"/media/usb is not there so /opt/app/ it is"});
+  mode.SetResident(false);
+  mode.SetResident(true);
+  EXPECT_EQ(front.messages.size(), 1u);
+  EXPECT_EQ(front.logLines.size(), 1u);
 }
 
 TEST_F(ResidentCore, AKeyTakenAfterTheGrabIsTakenUpWithoutASecondMessage) {
@@ -413,7 +487,8 @@ TEST_F(ResidentCore, AFailedShotIsToldOncePerRunAndStaysInTheTooltipUntilASucces
   front.held = {HotKey::WholeScreen};
   mode.SetResident(true);
   mode.TimerTick();
-  EXPECT_EQ(front.logLines.size(), 3u);
+  // The taken key's line, then the failure's.
+  EXPECT_EQ(front.logLines.size(), 4u);
   EXPECT_EQ(front.toolTip.find("VelnorTOOL\nAnother program holds the Print key."), 0u);
   EXPECT_NE(front.toolTip.find("\nthe shot failed: no screen in this test"), std::string::npos);
 }

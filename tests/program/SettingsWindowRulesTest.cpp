@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../settings/ScopedEnvironment.h"
 #include "FakeWindow.h"
 #include "common/Errors.h"
+#include "common/ShownPath.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
@@ -398,11 +400,16 @@ TEST(SettingsWindowRules, LinksOpenTheirAddressesOrShowThem) {
 // setting.ini into the window, with the corrections a load makes.
 class LoadTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetSettingsFilePathForTesting(folder_.File("setting.ini")); }
+  void SetUp() override {
+    SetSettingsFilePathForTesting(folder_.File("setting.ini"));
+    // A save also makes or removes the autostart entry: the test's own.
+    env_.Set("XDG_CONFIG_HOME", folder_.File("config"));
+  }
   void TearDown() override { SetSettingsFilePathForTesting(""); }
   void Write(const std::string& text) { WriteFile(folder_.File("setting.ini"), text); }
 
   Folder folder_;
+  ScopedEnvironment env_;
 };
 
 TEST_F(LoadTest, ValuesArriveCorrected) {
@@ -490,6 +497,62 @@ TEST_F(LoadTest, AutomaticStartPressesTheStartButton) {
     rig.rules.FormCreate(showWindow);
     EXPECT_EQ(showWindow, !automatic);
     EXPECT_EQ(rig.resident.started.has_value(), automatic);
+  }
+}
+
+// The start button stores what it fixed, so that a program killed later
+// (taskkill /f, SIGKILL, a power cut) starts with the settings its shots
+// were taken with; never before a load, which decides whether the file may
+// be written at all.
+TEST_F(LoadTest, StartButtonStoresTheSettings) {
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded);
+    Write("[Image]\nFormat=2\n[Save]\nPath=" + folder_.Path() + "\nFile=0\n");
+    Rig rig;
+    if (loaded) rig.rules.Load();
+    rig.window.SetText(ControlId::Edit2, folder_.Path());
+    rig.window.SetIndex(ControlId::ComboBox1, 1);
+    rig.window.SetText(ControlId::Edit1, "60");
+    rig.rules.StartButtonClick();
+    ASSERT_TRUE(rig.resident.started.has_value());
+    const IniFile ini(folder_.File("setting.ini"));
+    const Settings stored = ReadSettings(ini);
+    EXPECT_EQ(stored.format, loaded ? SaveFormat::Jpeg : SaveFormat::Png);
+    EXPECT_EQ(stored.quality, loaded ? "60" : "100");
+  }
+}
+
+// A saved folder missing at start (a USB disk or a share not yet there):
+// this session saves into the fallback and says so once, naming both, and
+// the file keeps the user's folder unless the user chooses another.
+TEST_F(LoadTest, AMissingFolderIsReplacedForTheSessionOnly) {
+  const std::string gone = folder_.File("usb");
+  const std::string other = folder_.File("other");
+  fs::create_directories(other);
+  for (const bool userChoosesAnother : {false, true}) {
+    SCOPED_TRACE(userChoosesAnother);
+    Write("[Save]\nPath=" + gone + "\n[Other]\nAuto=1\n");
+    Rig rig;
+    bool showWindow = true;
+    rig.rules.FormCreate(showWindow);
+    const std::string fallback = DefaultOutputFolder(rig.rules.ExeDir);
+    ASSERT_TRUE(rig.resident.started.has_value());
+    EXPECT_EQ(rig.resident.started->SavePath.rfind(fallback, 0), 0u);
+    ASSERT_EQ(rig.resident.notices.size(), 1u);
+    EXPECT_NE(rig.resident.notices[0].find(ShownPath(gone)), std::string::npos);
+    EXPECT_NE(rig.resident.notices[0].find(ShownPath(fallback)), std::string::npos);
+    {
+      const IniFile ini(folder_.File("setting.ini"));
+      EXPECT_EQ(ReadSettings(ini).folder, gone);
+    }
+
+    // Back in the window and started again: told once only.
+    if (userChoosesAnother) rig.window.SetText(ControlId::Edit2, other);
+    rig.rules.StartButtonClick();
+    EXPECT_EQ(rig.resident.notices.size(), 1u);
+    rig.rules.Save();
+    const IniFile ini(folder_.File("setting.ini"));
+    EXPECT_EQ(ReadSettings(ini).folder, userChoosesAnother ? other : gone);
   }
 }
 

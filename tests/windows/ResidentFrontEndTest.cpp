@@ -290,6 +290,84 @@ TEST_F(ResidentFrontEnd, KeyAnotherProgramHoldsIsReportedAndTriedAgain) {
   EXPECT_EQ(front.ToolTip(), L"VelnorTOOL");
 }
 
+// The user's registry as the test writes it: the process's
+// HKEY_CURRENT_USER points at a key of the test's own while this lives.
+class TestUserHive {
+ public:
+  TestUserHive() {
+    root_ = L"Software\\VelnorTOOL-test-hive-" + std::to_wstring(GetCurrentProcessId());
+    RegCreateKeyExW(HKEY_CURRENT_USER, root_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &hive_, nullptr);
+    RegOverridePredefKey(HKEY_CURRENT_USER, hive_);
+  }
+  ~TestUserHive() {
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(hive_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+  }
+  TestUserHive(const TestUserHive&) = delete;
+  TestUserHive& operator=(const TestUserHive&) = delete;
+
+  bool Made() const { return hive_ != nullptr; }
+  // The keyboard setting's value as `type` with `data`; none: removed.
+  void PutKeyboardValue(DWORD type, const void* data, DWORD size) {
+    HKEY keyboard = nullptr;
+    RegCreateKeyExW(hive_, L"Control Panel\\Keyboard", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &keyboard, nullptr);
+    if (data == nullptr) {
+      RegDeleteValueW(keyboard, L"PrintScreenKeyForSnippingEnabled");
+    } else {
+      RegSetValueExW(keyboard, L"PrintScreenKeyForSnippingEnabled", 0, type,
+                     static_cast<const BYTE*>(data), size);
+    }
+    RegCloseKey(keyboard);
+  }
+
+ private:
+  std::wstring root_;
+  HKEY hive_ = nullptr;
+};
+
+// Windows 11 opens its own screen capture with Print Screen when the
+// user's keyboard setting is 1 (a DWORD); the key it then holds is told as
+// the system's, with the place of the setting.
+TEST_F(ResidentFrontEnd, APrintKeyWindowsKeepsNamesItsKeyboardSetting) {
+  TestUserHive hive;
+  ASSERT_TRUE(hive.Made());
+  const DWORD one = 1;
+  const DWORD zero = 0;
+  const wchar_t text[] = L"1";
+  struct Case {
+    const char* name;
+    DWORD type;
+    const void* data;
+    DWORD size;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"none", REG_DWORD, nullptr, 0, false},
+      {"DWORD 0", REG_DWORD, &zero, sizeof zero, false},
+      {"DWORD 1", REG_DWORD, &one, sizeof one, true},
+      {"the text 1", REG_SZ, text, sizeof text, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hive.PutKeyboardValue(c.type, c.data, c.size);
+    EXPECT_EQ(keys.SystemKeepsPrintKey(), c.keeps);
+  }
+
+  // The system's capture holding the key, as another registration would.
+  hive.PutKeyboardValue(REG_DWORD, &one, sizeof one);
+  ASSERT_TRUE(RegisterHotKey(settings, 7, 0, VK_SNAPSHOT));
+  mode.SetResident(true);
+  EXPECT_FALSE(keys.KeyHeld(HotKey::WholeScreen));
+  EXPECT_TRUE(mode.TakenKeysMessageDue());
+  EXPECT_EQ(Utf8FromWide(front.ToolTip()),
+            ResidentTextOf(UserLanguage::English, ResidentText::PrintKeptBySystemToolTip));
+  mode.SetResident(false);
+  UnregisterHotKey(settings, 7);
+}
+
 TEST_F(ResidentFrontEnd, IntervalTimerTakesShotsWhileOn) {
   window.interval = true;
   mode.IntervalPeriodChanged(100);

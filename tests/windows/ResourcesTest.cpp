@@ -74,13 +74,25 @@ TEST(ResourcesTest, VersionReadsBack) {
   };
   for (const Case& c : {Case{L"ProductName", L"VelnorTOOL"}, Case{L"FileVersion", L"1.0.1.0"},
                         Case{L"OriginalFilename", L"VelnorTOOL.exe"}}) {
-    const std::wstring query = std::wstring(L"\\StringFileInfo\\000004B0\\") + c.key;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\041103A4\\") + c.key;
     wchar_t* text = nullptr;
     ASSERT_TRUE(
         VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&text), &length))
         << "no " << std::string(query.begin(), query.end());
     EXPECT_EQ(std::wstring(text), c.value);
   }
+  // Japanese, code page 932, in the table that names the string block and
+  // as the resource's own language.
+  WORD* translation = nullptr;
+  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length));
+  ASSERT_EQ(length, 4u);
+  EXPECT_EQ(translation[0], 0x0411);
+  EXPECT_EQ(translation[1], 932);
+  EXPECT_NE(FindResourceExW(nullptr, MAKEINTRESOURCEW(16) /* RT_VERSION */,
+                            MAKEINTRESOURCEW(VS_VERSION_INFO),
+                            MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)),
+            nullptr);
 }
 
 TEST(ResourcesTest, ManifestBringsCommonControlsSix) {

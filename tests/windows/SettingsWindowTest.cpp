@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -203,7 +204,7 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
     GetClassNameW(handle, cls, 64);
     EXPECT_EQ(_wcsicmp(cls, ClassOfKind(row.kind)), 0) << Utf8FromWide(cls);
     if (ShowsText(row.kind)) {
-      EXPECT_EQ(WindowText(handle), Wide(row.text, language));
+      EXPECT_EQ(WindowText(handle), Wide(CaptionOf(row, Edition::Windows), language));
     }
 
     if (row.kind == ControlKind::Form) {
@@ -230,7 +231,7 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
         const int tab = static_cast<int>(row.id) - static_cast<int>(ControlId::TabSheet1);
         ASSERT_TRUE(SendMessageW(window.Handle(ControlId::Page), TCM_GETITEMW,
                                  static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item)));
-        EXPECT_EQ(std::wstring(caption), Wide(row.text, language));
+        EXPECT_EQ(std::wstring(caption), Wide(CaptionOf(row, Edition::Windows), language));
         break;
       }
       case ControlKind::List: {
@@ -271,10 +272,19 @@ TEST_P(SettingsWindowBuild, EveryRowIsAControlOfItsKindWhereDesignedWithItsText)
   }
 }
 
+// The Windows edition's start with the session is the start of Windows,
+// in either language.
+TEST_P(SettingsWindowBuild, TheAutostartBoxNamesTheStartOfWindows) {
+  EXPECT_EQ(WindowText(window.Handle(ControlId::CheckBox6)),
+            GetParam() == UserLanguage::Japanese ? L"Windows起動時にプログラムを起動する"
+                                                 : L"Start VelnorTOOL when Windows starts");
+}
+
 TEST_P(SettingsWindowBuild, EveryHintIsTheTooltipOfItsControl) {
   int hints = 0;
   for (const ControlSpec& row : AllControls()) {
-    if (row.hint.japanese[0] == '\0') continue;
+    const ControlText& hint = HintOf(row, Edition::Windows);
+    if (hint.japanese[0] == '\0') continue;
     SCOPED_TRACE("control number " + std::to_string(static_cast<int>(row.id)));
     ++hints;
     wchar_t text[512] = {};
@@ -284,7 +294,7 @@ TEST_P(SettingsWindowBuild, EveryHintIsTheTooltipOfItsControl) {
     tool.uId = reinterpret_cast<UINT_PTR>(window.Handle(row.id));
     tool.lpszText = text;
     SendMessageW(window.Tooltip(), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_EQ(std::wstring(text), Wide(row.hint, GetParam()));
+    EXPECT_EQ(std::wstring(text), Wide(hint, GetParam()));
   }
   EXPECT_EQ(SendMessageW(window.Tooltip(), TTM_GETTOOLCOUNT, 0, 0), hints);
 }
@@ -416,6 +426,30 @@ class SettingsWindowActs : public ::testing::Test {
   test::FakeResident resident;
   SettingsWindow rules{front, resident};
 };
+
+// The frame has the system menu and the close box only, and the window
+// stands centred on the primary screen's work area from the start: the
+// start button's check shows it from there when the automatic start finds
+// a field to correct.
+TEST_F(SettingsWindowActs, TheWindowHasNoMinimiseBoxAndShowsCentred) {
+  HWND form = Handle(ControlId::Form);
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & WS_MINIMIZEBOX, 0);
+  EXPECT_EQ(style & WS_MAXIMIZEBOX, 0);
+  EXPECT_EQ(style & WS_THICKFRAME, 0);
+
+  front.Focus(ControlId::Edit3);
+  ASSERT_TRUE(IsWindowVisible(form));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  RECT frame;
+  GetWindowRect(form, &frame);
+  // Centred to the pixel the halving leaves.
+  EXPECT_LE(std::abs((frame.left - monitor.rcWork.left) - (monitor.rcWork.right - frame.right)), 1);
+  EXPECT_LE(std::abs((frame.top - monitor.rcWork.top) - (monitor.rcWork.bottom - frame.bottom)), 1);
+}
 
 TEST_F(SettingsWindowActs, TypedCharactersPassTheFieldsRules) {
   struct Case {

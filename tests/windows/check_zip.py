@@ -1,17 +1,22 @@
 #!/usr/bin/python3
 """Checks the portable zip of the Windows program.
 
-Usage: check_zip.py ZIP EXE OBJDUMP
+Usage: check_zip.py ZIP EXE OBJDUMP OBJCOPY
 
 The zip holds exactly the program, the readme and the licences under one
-top folder; its program is the one built; the texts read well on Windows
+top folder; its program is the one built (EXE) without the debug
+information, which stays in EXE.debug beside EXE and which the shipped
+program names with its checksum; the texts read well on Windows
 (CRLF line ends, the readme as UTF-8 with its mark, in both languages);
 the program's deflate is zlib-ng, whose licence is there; and the program
 imports no DLL but the system's, so it runs from the zip's folder alone.
 """
 
+import os
 import subprocess
 import sys
+import tempfile
+import zlib
 import zipfile
 
 EXPECTED = {
@@ -52,7 +57,49 @@ def imported_dlls(objdump, exe):
             for line in listing.stdout.splitlines() if "DLL Name:" in line}
 
 
-def main(zip_path, exe, objdump):
+def section_names(objdump, exe):
+    listing = subprocess.run([objdump, "-h", exe], check=True, capture_output=True, text=True)
+    return {fields[1] for fields in (line.split() for line in listing.stdout.splitlines())
+            if len(fields) > 2 and fields[0].isdigit()}
+
+
+def section_bytes(objcopy, exe, section):
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "section")
+        # A section the file lacks reads as empty.
+        subprocess.run([objcopy, f"--dump-section={section}={out}", exe,
+                        os.path.join(folder, "copy")], check=False, capture_output=True)
+        if not os.path.exists(out):
+            return b""
+        with open(out, "rb") as file:
+            return file.read()
+
+
+def debug_faults(shipped, exe, objdump, objcopy):
+    """The shipped program is the built one without debug information, and
+    names the debug file beside the built one by its name and checksum."""
+    faults = []
+    sections = section_names(objdump, shipped)
+    if any(name.startswith(".debug_") for name in sections):
+        faults.append("the zip's VelnorTOOL.exe carries debug sections")
+    for name in (".text", ".rdata", ".data"):
+        data = section_bytes(objcopy, shipped, name)
+        if not data or data != section_bytes(objcopy, exe, name):
+            faults.append(f"the zip's VelnorTOOL.exe differs from the one built in {name}")
+    debug = exe + ".debug"
+    if not os.path.exists(debug) or ".debug_info" not in section_names(objdump, debug):
+        faults.append(f"no debug information in {debug}")
+        return faults
+    link = section_bytes(objcopy, shipped, ".gnu_debuglink")
+    name, _, rest = link.partition(b"\0")
+    with open(debug, "rb") as file:
+        crc = zlib.crc32(file.read())
+    if name != b"VelnorTOOL.exe.debug" or int.from_bytes(rest[-4:], "little") != crc:
+        faults.append(f"the zip's VelnorTOOL.exe does not name {debug}: {link!r}")
+    return faults
+
+
+def main(zip_path, exe, objdump, objcopy):
     faults = []
     with zipfile.ZipFile(zip_path) as archive:
         names = set(archive.namelist())
@@ -61,9 +108,11 @@ def main(zip_path, exe, objdump):
                           f"extra {sorted(names - EXPECTED)}")
         contents = {name: archive.read(name) for name in names & EXPECTED}
 
-    with open(exe, "rb") as file:
-        if contents.get("VelnorTOOL/VelnorTOOL.exe") != file.read():
-            faults.append("the zip's VelnorTOOL.exe is not the one built")
+    with tempfile.TemporaryDirectory() as folder:
+        shipped = os.path.join(folder, "VelnorTOOL.exe")
+        with open(shipped, "wb") as file:
+            file.write(contents.get("VelnorTOOL/VelnorTOOL.exe", b""))
+        faults += debug_faults(shipped, exe, objdump, objcopy)
 
     readme = contents.get("VelnorTOOL/README.txt", b"")
     if not readme.startswith(b"\xef\xbb\xbf"):
@@ -99,6 +148,6 @@ def main(zip_path, exe, objdump):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     main(*sys.argv[1:])

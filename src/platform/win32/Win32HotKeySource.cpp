@@ -56,6 +56,15 @@ void Win32HotKeySource::Grab() {
   }
 }
 
+bool Win32HotKeySource::SystemKeepsPrintKey() const {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  return RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Keyboard",
+                      L"PrintScreenKeyForSnippingEnabled", RRF_RT_REG_DWORD, nullptr, &value,
+                      &size) == ERROR_SUCCESS &&
+         value == 1;
+}
+
 void Win32HotKeySource::Ungrab() {
   for (Key& key : keys_) {
     if (key.held) UnregisterHotKey(window_, key.id);

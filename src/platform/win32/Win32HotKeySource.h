@@ -21,6 +21,10 @@ class Win32HotKeySource final : public HotKeySource {
   // key this program holds already alone.
   void Grab() override;
   void Ungrab() override;
+  // Windows 11 opens its own screen capture with Print Screen when the
+  // user's keyboard setting says so (HKCU\Control Panel\Keyboard,
+  // PrintScreenKeyForSnippingEnabled = 1), and then holds the key.
+  bool SystemKeepsPrintKey() const override;
 
   // The window the keys' messages come to.
   HWND Handle() const { return window_; }

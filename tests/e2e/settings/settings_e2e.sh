@@ -205,16 +205,16 @@ case "$scenario" in
 
   kill-counter)
     # Killed outright after a shot (as the toolkit's own _exit ends it when a
-    # Wayland compositor goes away): no close runs, but the shot stored the
-    # counter as it took its number, and nothing else in the file changed.
+    # Wayland compositor goes away): no close runs, but the start stored the
+    # settings it started with (every key, the missing ones as they read)
+    # and the shot stored the counter as it took its number.
     resident_counter_shot
     kill -KILL "$pid"
     wait_program
-    # The file as the program started with it, but for the counter.
-    printf '%s\n' "[Image]" "Format=0" "[Save]" "Count=6" "Path=$work/shots" "File=1" \
-      "Name=shot" "Clear=1" "[Other]" "Auto=1" > "$work/expected.ini"
-    cmp -s "$ini" "$work/expected.ini" ||
-      { diff "$work/expected.ini" "$ini" >&2; fail "setting.ini is not the old file with Count=6"; }
+    for line in "[Image]" "Format=0" "Quality=100" "Cursor=0" "[Save]" "Count=6" \
+      "Path=$work/shots" "File=1" "Name=shot" "Clear=1" "[Other]" "Auto=1" "Startup=0"; do
+      grep -qxF "$line" "$ini" || { cat "$ini" >&2; fail "setting.ini lacks $line"; }
+    done
     ;;
 
   read-only-file)
