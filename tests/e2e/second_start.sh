@@ -39,9 +39,15 @@ second_start_is_refused
 # as they are destroyed finds nothing at all.
 wait_until 5 main_window_shown || fail "the running copy's window went away"
 
+[ ! -e "$APP_DIR/setting.ini" ] || fail "a setting was written by the refused start"
+
 step "a second start while the first sits in the tray"
 press_start_button
 wait_until 10 tray_icon_shown || fail "no tray icon appeared"
+# The start button stores the settings; what the refused starts leave must
+# be exactly that.
+[ -e "$APP_DIR/setting.ini" ] || fail "the start button stored no settings"
+stored=$(sha256sum < "$APP_DIR/setting.ini")
 second_start_is_refused
 
 step "a second start without XDG_RUNTIME_DIR and with another HOME"
@@ -58,7 +64,8 @@ step "a second start in Japanese and in English"
 second_start_is_refused ja_JP.UTF-8 警告
 second_start_is_refused en_US.UTF-8 Warning
 wait_until 5 tray_icon_shown || fail "the running copy's tray icon went away"
-[ ! -e "$APP_DIR/setting.ini" ] || fail "a setting was written by the refused start"
+[ "$(sha256sum < "$APP_DIR/setting.ini")" = "$stored" ] ||
+  fail "a setting was written by a refused start"
 
 step "after the first copy ends, a new start succeeds"
 kill -TERM "$first"
