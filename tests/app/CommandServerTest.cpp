@@ -34,6 +34,7 @@
 #include "support/FakeScreenSource.h"
 #include "support/ImageOracle.h"
 #include "support/JapaneseLocale.h"
+#include "support/SocketClient.h"
 
 namespace velnor {
 namespace {
@@ -49,18 +50,8 @@ bool Serve(std::future<T>& ready) {
   }
   return true;
 }
-// A connected client socket to `path`, or -1.
-int Connect(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using test::Connect;
+
 class Server : public ::testing::Test {
  protected:
   std::string Path() const { return dir.File("VelnoreTool.sock"); }

@@ -18,22 +18,13 @@
 #include "command/CommandLine.h"
 #include "command/InstanceLock.h"
 #include "support/ImageOracle.h"
+#include "support/SocketClient.h"
 
 namespace velnor {
 namespace {
 
-// A connected client socket to `path`, or -1.
-int Connect(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using test::Connect;
+
 TEST(CommandChannel, SocketLivesBesideTheLock) {
   EXPECT_EQ(CommandSocketPath("/run/user/1000/VelnoreTool.lock"),
             "/run/user/1000/VelnoreTool.sock");
